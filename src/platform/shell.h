@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+// What the open-file dialog is asked for, after the caller's record has been
+// normalised (see OpenFileDialog in pickers.h).
+struct OpenFileRequest {
+    QString title;
+    QStringList filterPieces; // description, pattern, description, pattern, ...
+    int filterIndex = 0;      // 1-based pair shown first; 0 for none
+    QString initDir;
+    QString defaultExt; // without a leading "."
+    int maxFileSize = 260;
+};
+
+// The desktop services the program uses. The Qt implementation talks to the real
+// desktop; tests pass a fake.
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // The folder chosen, or nothing when the user cancelled.
+    virtual std::optional<QString> pickFolder(const QString& title) = 0;
+    // The path of the file chosen, or nothing when the user cancelled.
+    virtual std::optional<QString> pickOpenFile(QWidget* owner, const OpenFileRequest& request) = 0;
+    // The colour chosen (0x00BBGGRR), or nothing when the user cancelled.
+    virtual std::optional<quint32> pickColor(QWidget* owner) = 0;
+
+    // Moves the folder source into the folder targetDir, keeping its name. Never
+    // overwrites; a failed move leaves the source whole.
+    virtual bool moveFolder(const QString& source, const QString& targetDir) = 0;
+    // Removes a folder and everything in it (to the trash where there is one).
+    virtual bool deleteFolder(const QString& path) = 0;
+
+    // Opens a document or a web address with the desktop's associated program.
+    virtual bool open(const QString& target) = 0;
+    // Starts a program with its own folder as working folder.
+    virtual bool startProgram(const QString& program, const QString& folder) = 0;
+    // The small icon of a file.
+    virtual QIcon fileIcon(const QString& path) = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/shell.h"
+
+#include <QList>
+
+// Answers the pickers from preset values and records what was asked of the desktop.
+class FakeShell : public Shell {
+public:
+    std::optional<QString> folderAnswer;
+    QStringList folderTitles;
+    std::optional<QString> openFileAnswer;
+    QList<OpenFileRequest> openFileRequests;
+    std::optional<quint32> colorAnswer;
+    QStringList opened;
+    QList<QPair<QString, QString>> moves;
+    QStringList deletes;
+    bool folderOpsSucceed = true;
+
+    std::optional<QString> pickFolder(const QString& title) override {
+        folderTitles.append(title);
+        return folderAnswer;
+    }
+    std::optional<QString> pickOpenFile(QWidget*, const OpenFileRequest& request) override {
+        openFileRequests.append(request);
+        return openFileAnswer;
+    }
+    std::optional<quint32> pickColor(QWidget*) override { return colorAnswer; }
+    bool moveFolder(const QString& source, const QString& targetDir) override {
+        moves.append({source, targetDir});
+        return folderOpsSucceed;
+    }
+    bool deleteFolder(const QString& path) override {
+        deletes.append(path);
+        return folderOpsSucceed;
+    }
+    bool open(const QString& target) override {
+        opened.append(target);
+        return true;
+    }
+    bool startProgram(const QString& program, const QString&) override {
+        opened.append(program);
+        return true;
+    }
+    QIcon fileIcon(const QString&) override { return {}; }
+};
