@@ -1,3 +1,21 @@
-int main() {
-    return 0;
+#include "platform/desktop.h"
+#include "platform/qtprompts.h"
+#include "platform/qtshell.h"
+#include "ui/mainwindow.h"
+
+#include <QApplication>
+#include <QDate>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zeruriru4"));
+    loadQtJapaneseTranslation(app);
+
+    QtPrompts prompts;
+    QtShell shell;
+    MainWindow window(QApplication::applicationDirPath(), QDate::currentDate(), prompts, shell);
+    if (window.startUp() != MainWindow::StartResult::Ready)
+        return 0;
+    window.show();
+    return app.exec();
 }

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <bitset>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,16 +18,39 @@ namespace {
 constexpr auto codecName = "windows-31j";
 constexpr auto flags = QStringConverter::Flag::Stateless;
 
-QByteArray encodeOrNull(QStringView text) {
-    QStringEncoder encoder(codecName, flags | QStringConverter::Flag::ConvertInvalidToNull);
-    return encoder.encode(text);
+// Which BMP code points come back unchanged from a trip through CP932 (CP932 holds nothing
+// beyond the BMP). Taken from the codec itself, once, so the reference rule can never
+// disagree with it; a lookup keeps encode fast even when the text needs references. A few
+// code points encode but decode as another character (U+F86F comes back as U+2116): they
+// count as missing, so they travel as references and nothing the user typed changes.
+const std::bitset<0x10000>& roundTripTable() {
+    static const std::bitset<0x10000> table = [] {
+        std::bitset<0x10000> t;
+        QStringEncoder encoder(codecName, flags | QStringConverter::Flag::ConvertInvalidToNull);
+        QStringDecoder decoder(codecName, flags);
+        t.set(0);
+        for (char32_t cp = 1; cp < 0x10000; ++cp) {
+            if (QChar::isSurrogate(cp))
+                continue;
+            const QChar c{char16_t(cp)};
+            const QByteArray bytes = encoder.encode(QStringView(&c, 1));
+            if (bytes.isEmpty() || bytes.contains('\0'))
+                continue;
+            const QString back = decoder.decode(bytes);
+            t.set(cp, back.size() == 1 && back.at(0) == c);
+        }
+        return t;
+    }();
+    return table;
 }
 
-// The slow path, for text that holds characters CP932 lacks: one code point at a time.
+// The slow path, for text that holds characters CP932 lacks: runs of encodable text go to
+// the codec in one piece, each other code point becomes "&#N;".
 QByteArray encodeWithReferences(const QString& text) {
+    const auto& table = roundTripTable();
     QByteArray out;
     out.reserve(text.size() * 2);
-    QStringEncoder encoder(codecName, flags | QStringConverter::Flag::ConvertInvalidToNull);
+    QStringEncoder encoder(codecName, flags);
     qsizetype runStart = 0;
     qsizetype i = 0;
     auto flushRun = [&](qsizetype end) {
@@ -34,47 +58,60 @@ QByteArray encodeWithReferences(const QString& text) {
             out += encoder.encode(QStringView(text).mid(runStart, end - runStart));
     };
     while (i < text.size()) {
+        const char16_t unit = text.at(i).unicode();
+        if (table.test(unit)) {
+            ++i;
+            continue;
+        }
         const qsizetype start = i;
-        char32_t cp = text.at(i).unicode();
+        char32_t cp = unit;
         if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             cp = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             ++i;
         }
         ++i;
-        if (cp != 0 && !isEncodable(cp)) {
-            flushRun(start);
-            out += "&#" + QByteArray::number(quint32(cp)) + ';';
-            runStart = i;
-        }
+        flushRun(start);
+        out += "&#" + QByteArray::number(quint32(cp)) + ';';
+        runStart = i;
     }
     flushRun(text.size());
     return out;
 }
 
+// A CP932 lead byte: the first of a two-byte character.
+bool isLeadByte(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
 } // namespace
 
 bool isEncodable(char32_t codePoint) {
-    if (codePoint == 0)
-        return true;
-    if (QChar::isSurrogate(codePoint) || codePoint > QChar::LastValidCodePoint)
-        return false;
-    const char32_t one[1] = {codePoint};
-    const QString s = QString::fromUcs4(one, 1);
-    const QByteArray bytes = encodeOrNull(s);
-    return !bytes.isEmpty() && !bytes.contains('\0');
+    return codePoint < 0x10000 && roundTripTable().test(codePoint);
 }
 
 QByteArray encode(const QString& text) {
-    QByteArray fast = encodeOrNull(text);
-    // Each character CP932 lacks comes out as one NUL; real NULs in the text stay NULs.
-    if (fast.count('\0') == text.count(QChar(0)))
-        return fast;
-    return encodeWithReferences(text);
+    const auto& table = roundTripTable();
+    for (const QChar c : text) {
+        if (!table.test(c.unicode()))
+            return encodeWithReferences(text);
+    }
+    QStringEncoder encoder(codecName, flags);
+    return encoder.encode(text);
 }
 
 QString decode(const QByteArray& bytes) {
     QStringDecoder decoder(codecName, flags);
-    QString text = decoder.decode(bytes);
+    QString text;
+    if (!bytes.isEmpty() && isLeadByte(bytes.back())) {
+        // The codec keeps a lead byte at the very end back, waiting for its second byte,
+        // even when stateless: a line feed after it makes it show as an invalid byte.
+        text = decoder.decode(bytes + '\n');
+        if (text.endsWith(u'\n'))
+            text.chop(1);
+    } else {
+        text = decoder.decode(bytes);
+    }
     if (!text.contains(QLatin1String("&#")))
         return text;
 

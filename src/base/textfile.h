@@ -13,9 +13,10 @@ namespace textfile {
 // Text -> CP932 bytes; characters outside CP932 become "&#N;".
 QByteArray encode(const QString& text);
 // CP932 bytes -> text; "&#N;" is turned back into its character only where CP932
-// cannot hold that character. Invalid bytes never fail the decode.
+// cannot hold that character. Invalid bytes never fail the decode: a single invalid byte,
+// a lead byte without its second byte included, reads as U+001A, an unassigned pair as U+FFFD.
 QString decode(const QByteArray& bytes);
-// Whether CP932 has a code for this code point.
+// Whether CP932 has a code for this code point that reads back as the same code point.
 bool isEncodable(char32_t codePoint);
 
 // Cuts text into lines: a line ends at CR LF or at a lone CR; a lone LF stays inside

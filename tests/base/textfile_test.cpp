@@ -1,8 +1,157 @@
 #include "base/textfile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+void putBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+} // namespace
 
 TEST(TextFile, SplitsAtCrLfAndLoneCr) {
     EXPECT_EQ(textfile::splitLines(QStringLiteral("a\r\nb\rc\nd\r\n")),
               QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c\nd")}));
+    EXPECT_EQ(textfile::splitLines(QString()), QStringList());
+    // Only the very last break starts no line: an empty line before it is kept.
+    EXPECT_EQ(textfile::splitLines(QStringLiteral("a\r\n\r\n")),
+              QStringList({QStringLiteral("a"), QString()}));
+    EXPECT_EQ(textfile::splitLines(QStringLiteral("\r\rx")),
+              QStringList({QString(), QString(), QStringLiteral("x")}));
+}
+
+TEST(TextFile, EncodesJapaneseAsCp932) {
+    struct Case {
+        const char* name;
+        QString text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"ascii", QStringLiteral("Diary 1.0\\"), QByteArray("Diary 1.0\\")},
+        {"kana and kanji", QStringLiteral("日記あア"),
+         QByteArray("\x93\xfa\x8b\x4c\x82\xa0\x83\x41")},
+        {"half-width kana", QStringLiteral("ｱ"), QByteArray("\xb1")},
+        {"NEC circled digit", QStringLiteral("①"), QByteArray("\x87\x40")},
+        {"IBM kanji", QStringLiteral("髙"), QByteArray("\xfb\xfc")},
+        {"full-width tilde", QStringLiteral("～"), QByteArray("\x81\x60")},
+        {"full-width minus", QStringLiteral("－"), QByteArray("\x81\x7c")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(textfile::encode(c.text), c.bytes);
+        EXPECT_EQ(textfile::decode(c.bytes), c.text);
+    }
+}
+
+TEST(TextFile, CharactersOutsideCp932TravelAsReferences) {
+    struct Case {
+        const char* name;
+        QString text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"emoji", QStringLiteral("a\U0001F600b"), QByteArray("a&#128512;b")},
+        {"accented latin", QStringLiteral("café"), QByteArray("caf&#233;")},
+        {"hangul beside kana", QStringLiteral("가あ"), QByteArray("&#44032;\x82\xa0")},
+        // The wave dash looks like 0x8160 but reads back as U+FF5E: keep it as typed.
+        {"wave dash", QStringLiteral("〜"), QByteArray("&#12316;")},
+        // Encodes to 0x8782 but that reads back as U+2116.
+        {"one-way code point", QStringLiteral("\uF86F"), QByteArray("&#63599;")},
+        {"two in a row", QStringLiteral("éé"), QByteArray("&#233;&#233;")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(textfile::encode(c.text), c.bytes);
+        EXPECT_EQ(textfile::decode(c.bytes), c.text);
+    }
+}
+
+TEST(TextFile, ReferencesToCp932CharactersStayAsTyped) {
+    // A user who types "&#65;" in a page means those five characters, and they come back.
+    const QString typed = QStringLiteral("&#65; &#26085; &#; &#x41; &# &#1234567890; &#128512");
+    EXPECT_EQ(textfile::encode(typed), typed.toLatin1());
+    EXPECT_EQ(textfile::decode(typed.toLatin1()), typed);
+    // Only a complete reference to a character CP932 lacks turns into that character.
+    EXPECT_EQ(textfile::decode("&#128512;&#65;"), QStringLiteral("\U0001F600&#65;"));
+}
+
+TEST(TextFile, InvalidBytesStillDecode) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"lone lead byte at the end", QByteArray("ab\x81"), QStringLiteral("ab\u001A")},
+        {"only a lead byte", QByteArray("\x81"), QStringLiteral("\u001A")},
+        {"lead byte before ASCII", QByteArray("\x81 x"), QStringLiteral("\u001A x")},
+        {"byte 0xFF", QByteArray("a\xff"), QStringLiteral("a\u001A")},
+        {"unassigned pair", QByteArray("\x85\x40z"), QStringLiteral("\uFFFDz")},
+        // A pair that ends in a byte which is also a lead byte is whole, not dangling.
+        {"complete pair ending in a lead-byte value", QByteArray("\x82\x9f"), QStringLiteral("ぁ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(textfile::decode(c.bytes), c.text);
+    }
+}
+
+TEST(TextFile, WritesTextAndOneLineBreakThenReadsItBack) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    const QString text = QStringLiteral("髙橋①～\r\nline\nwith LF\rlast\U0001F600\r\n");
+    ASSERT_TRUE(textfile::writeText(path, text));
+    EXPECT_EQ(fileBytes(path), QByteArray("\xfb\xfc\x8b\xb4\x87\x40\x81\x60\r\n"
+                                          "line\nwith LF\rlast&#128512;\r\n\r\n"));
+    EXPECT_EQ(textfile::readText(path), text + QStringLiteral("\r\n"));
+    EXPECT_EQ(textfile::readLines(path),
+              QStringList({QStringLiteral("髙橋①～"), QStringLiteral("line\nwith LF"),
+                           QStringLiteral("last\U0001F600"), QString()}));
+
+    ASSERT_TRUE(textfile::writeText(path, QString()));
+    EXPECT_EQ(fileBytes(path), QByteArray("\r\n"));
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("page.html")}));
+}
+
+TEST(TextFile, MissingFileReadsAsNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_FALSE(textfile::readText(dir.filePath(QStringLiteral("none.txt"))));
+    EXPECT_FALSE(textfile::readLines(dir.filePath(QStringLiteral("none.txt"))));
+    EXPECT_FALSE(textfile::readText(dir.path())); // a folder is no file
+}
+
+TEST(TextFile, FailedWriteKeepsTheOldFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Tests may run as root, where permissions stop nothing: make the writes fail for
+    // reasons root cannot override.
+    const QString notAFolder = dir.filePath(QStringLiteral("file"));
+    putBytes(notAFolder, "x");
+    EXPECT_FALSE(
+        textfile::writeText(notAFolder + QStringLiteral("/page.html"), QStringLiteral("a")));
+    EXPECT_EQ(fileBytes(notAFolder), QByteArray("x"));
+
+    // A name so long that no temporary name beside it fits: the old file must stay whole.
+    const QString longName = dir.filePath(QString(250, u'k'));
+    putBytes(longName, "old \x93\xfa\x8b\x4c\r\n");
+    EXPECT_FALSE(textfile::writeText(longName, QStringLiteral("new")));
+    EXPECT_EQ(fileBytes(longName), QByteArray("old \x93\xfa\x8b\x4c\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }

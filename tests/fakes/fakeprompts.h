@@ -25,9 +25,9 @@ public:
     Button message(const QString& text, const QString& caption, Icon icon, Buttons buttons,
                    Button defaultButton) override {
         m_boxes.append({text, caption, icon, buttons, defaultButton, false, {}, {}});
+        if (buttons == Buttons::Ok)
+            return Button::Ok; // an OK-only notice needs no scripted answer
         if (m_answers.isEmpty()) {
-            if (buttons == Buttons::Ok)
-                return Button::Ok; // an OK-only notice needs no scripted answer
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return defaultButton;
         }

@@ -1,0 +1,524 @@
+#include "diary/daypage.h"
+
+#include <QStringView>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QStringView kCrLf = u"\r\n";
+constexpr QStringView kTableStart =
+    u"<TABLE BORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\" WIDTH=\"100%\"";
+constexpr std::array<QStringView, 6> kEndMarkers = {u"<BR>", u"</P>", u"</A>",
+                                                    u"<br>", u"</p>", u"</a>"};
+
+// ---- writer ----------------------------------------------------------------------------
+
+bool startsWithAt(QStringView text, qsizetype at, QStringView what) {
+    return text.size() - at >= what.size() && text.sliced(at, what.size()) == what;
+}
+
+// BaseFontSize read as a number, rounded half to even, plus one; nothing when the text is
+// not a finite number small enough to be written as a whole number.
+std::optional<qint64> headerFontSize(const QString& baseFontSize) {
+    bool ok = false;
+    const double value = baseFontSize.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > 1e15)
+        return std::nullopt;
+    double whole = std::floor(value);
+    const double fraction = value - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0))
+        whole += 1.0;
+    return static_cast<qint64>(whole) + 1;
+}
+
+QString headerCells(const DiaryEntry& entry, const PageSettings& settings) {
+    const auto size = headerFontSize(settings.baseFontSize);
+    if (!size)
+        return {};
+    const QString hb = ColorToHex(settings.titleBack);
+    const QString font = u"<FONT COLOR=\"#"_s + ColorToHex(settings.titleColor) + u"\" SIZE=\""_s +
+                         QString::number(*size) + u"\"><B>"_s;
+    const auto cell = [&](const QString& text) {
+        return u"<TD BGCOLOR=\"#"_s + hb + u"\">"_s + font + text + u"</B></FONT></TD>"_s;
+    };
+    switch (settings.titleFormat) {
+    case 0:
+        return cell(entry.date);
+    case 1:
+        return cell(entry.title) + u"\r\n<TD BGCOLOR=\"#"_s + hb + u"\" ALIGN=\"right\">"_s + font +
+               entry.date + u"</B></FONT></TD>"_s;
+    case 2:
+        return cell(entry.title);
+    default:
+        return {};
+    }
+}
+
+QString headerTable(const DiaryEntry& entry, const PageSettings& settings) {
+    const QString headerRow = u"<TR>\r\n"_s + headerCells(entry, settings) + u"\r\n</TR>\r\n"_s;
+    QString table = kTableStart.toString() + u" > \r\n"_s;
+    if (settings.titlePoint)
+        table += headerRow;
+    if (settings.photoDiary && !entry.photo.isEmpty() && entry.photo != u"False"_s) {
+        table += u"<TR>\r\n"_s;
+        table += settings.titleFormat == 2
+                     ? u"<TD COLSPAN=\"2\" ALIGN=\"center\"><IMG SRC=\"../../"_s
+                     : u"<TD ALIGN=\"center\"><IMG SRC=\"../../"_s;
+        table += settings.pictureDir + u'/' + entry.photo + u"\"></TD>\r\n</TR>\r\n"_s;
+    }
+    if (!settings.titlePoint)
+        table += headerRow;
+    table += u"</TABLE>\r\n"_s;
+    return table;
+}
+
+// ---- DecodeMarkup --------------------------------------------------------------------
+//
+// Decoding one marker at a time, always rescanning from the start, costs time quadratic in
+// the line. The passes below give the same result in linear time. They rely on which
+// markers a change can bring into being:
+//   "&lt;" -> "<"     can complete "<P>" or "<A HREF" to its right, never another "&lt;";
+//   "<P>"  -> CR LF   completes nothing;
+//   link rewrite      keeps a piece of the line, so completes nothing;
+//   "&gt;" -> ">"     can complete a "<P>" to its left;
+//   "&amp;" -> "&"    can start any entity with the text to its right;
+//   "&quot;" -> '"'   completes nothing;
+//   "&nbsp;" -> " "   can complete "<A HREF" around it.
+// So the markers can be cleared by kind in priority order, each pass handling at once the
+// markers of higher priority that its own changes complete.
+
+QString replaceAll(const QString& text, QStringView marker, QStringView by) {
+    qsizetype at = text.indexOf(marker);
+    if (at < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    while (at >= 0) {
+        out += QStringView(text).sliced(from, at - from);
+        out += by;
+        from = at + marker.size();
+        at = text.indexOf(marker, from);
+    }
+    out += QStringView(text).sliced(from);
+    return out;
+}
+
+// Repeats the link rewrite on a whole line while it holds "<A HREF".
+QString applyLinkRule(const QString& text) {
+    constexpr QStringView kLink = u"<A HREF";
+    qsizetype link = text.indexOf(kLink);
+    if (link < 0)
+        return text;
+    qsizetype begin = 0, end = text.size();
+    qsizetype gt = -1;
+    while (link >= 0 && link + kLink.size() <= end) {
+        if (gt < begin)
+            gt = text.indexOf(u'>', begin);
+        begin = (gt >= 0 && gt < end) ? gt + 1 : end;
+        end = std::max(begin, end - 4);
+        if (link < begin)
+            link = text.indexOf(kLink, begin);
+    }
+    return text.sliced(begin, end - begin);
+}
+
+// A line under decoding, split into the decoded part out[outBegin..] and the part still to
+// be read, in[inPos..inEnd).
+class DecodeStream {
+public:
+    explicit DecodeStream(QStringView in)
+        : m_in(in)
+        , m_inEnd(in.size()) {
+        m_out.reserve(in.size());
+    }
+
+    bool atEnd() const { return m_inPos >= m_inEnd; }
+    bool next(QStringView marker) const {
+        return m_inEnd - m_inPos >= marker.size() && m_in.sliced(m_inPos, marker.size()) == marker;
+    }
+    bool outEndsWith(QStringView text) const {
+        return m_out.size() - m_outBegin >= text.size() && QStringView(m_out).endsWith(text);
+    }
+    void skip(qsizetype count) { m_inPos += count; }
+    void copyOne() { m_out += m_in[m_inPos++]; }
+    void put(QChar c) { m_out += c; }
+    void put(QStringView text) { m_out += text; }
+    // ">" completes a "<P>" that is then replaced at once.
+    void putGreater() {
+        if (outEndsWith(u"<P")) {
+            m_out.chop(2);
+            m_out += kCrLf;
+        } else {
+            m_out += u'>';
+        }
+    }
+    // The link rewrite, repeated while "<A HREF" is still in the line. A link start can only
+    // stand across the boundary: it begins at out[markerAt] and needs `need` characters of the
+    // unread part.
+    void linkRule(qsizetype markerAt, qsizetype need) {
+        for (;;) {
+            // Each search starts where the line now begins, so no character is scanned twice.
+            const qsizetype gt = m_out.indexOf(u'>', m_outBegin);
+            if (gt >= 0) {
+                m_outBegin = gt + 1;
+            } else {
+                m_outBegin = m_out.size();
+                if (m_inGt < m_inPos) {
+                    m_inGt = m_in.indexOf(u'>', m_inPos);
+                    if (m_inGt < 0)
+                        m_inGt = m_in.size();
+                }
+                m_inPos = std::min(m_inGt + 1, m_inEnd);
+            }
+            // While the decoded part is kept, the unread part still holds the link start's tail
+            // (four characters or more), so the last four characters are always unread ones.
+            m_inEnd = std::max(m_inPos, m_inEnd - 4);
+            if (gt < 0 || m_outBegin > markerAt || m_inEnd - m_inPos < need)
+                return;
+        }
+    }
+    QString result() const {
+        QString text = QStringView(m_out).sliced(m_outBegin).toString();
+        text += m_in.sliced(m_inPos, m_inEnd - m_inPos);
+        return text;
+    }
+    qsizetype outSize() const { return m_out.size(); }
+
+private:
+    QStringView m_in;
+    qsizetype m_inPos = 0, m_inEnd;
+    qsizetype m_inGt = -1; // first ">" of the unread part at or after some earlier position
+    QString m_out;
+    qsizetype m_outBegin = 0;
+};
+
+QString decodeGreater(const QString& text) {
+    if (!text.contains(u"&gt;"))
+        return text;
+    DecodeStream s(text);
+    while (!s.atEnd()) {
+        if (s.next(u"&gt;")) {
+            s.skip(4);
+            s.putGreater();
+        } else {
+            s.copyOne();
+        }
+    }
+    return s.result();
+}
+
+QString decodeAmpersand(const QString& text) {
+    if (!text.contains(u"&amp;"))
+        return text;
+    DecodeStream s(text);
+    while (!s.atEnd()) {
+        if (!s.next(u"&amp;")) {
+            s.copyOne();
+            continue;
+        }
+        s.skip(5);
+        // The "&" just made starts a new marker with what follows it.
+        while (s.next(u"amp;"))
+            s.skip(4);
+        if (s.next(u"lt;")) {
+            s.skip(3);
+            if (s.next(u"P>")) {
+                s.skip(2);
+                s.put(kCrLf);
+            } else {
+                s.put(u'<');
+                if (s.next(u"A HREF"))
+                    s.linkRule(s.outSize() - 1, 6);
+            }
+        } else if (s.next(u"gt;")) {
+            s.skip(3);
+            s.putGreater();
+        } else {
+            s.put(u'&');
+        }
+    }
+    return s.result();
+}
+
+QString decodeSpace(const QString& text) {
+    if (!text.contains(u"&nbsp;"))
+        return text;
+    DecodeStream s(text);
+    while (!s.atEnd()) {
+        if (!s.next(u"&nbsp;")) {
+            s.copyOne();
+            continue;
+        }
+        s.skip(6);
+        const bool link = s.outEndsWith(u"<A") && s.next(u"HREF");
+        s.put(u' ');
+        if (link)
+            s.linkRule(s.outSize() - 3, 4);
+    }
+    return s.result();
+}
+
+// ---- reader ----------------------------------------------------------------------------
+
+// Trims spaces (code 32) only: tabs and full-width spaces belong to the text.
+QStringView trimSpaces(QStringView text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool isPageEnd(QStringView line) {
+    const QStringView t = trimSpaces(line);
+    return t == u"</BODY>" || t == u"</HTML>";
+}
+
+// The photo link of the header table: the name after the third "/" from "IMG SRC=".
+void findPhoto(const QString& line, std::optional<QString>& photo) {
+    const qsizetype src = line.indexOf(u"IMG SRC=");
+    if (src < 0)
+        return;
+    qsizetype slash = src - 1;
+    for (int i = 0; i < 3; ++i) {
+        slash = line.indexOf(u'/', slash + 1);
+        if (slash < 0)
+            return;
+    }
+    const qsizetype quote = line.indexOf(u'"', slash + 1);
+    if (quote < 0)
+        return;
+    photo = line.sliced(slash + 1, quote - slash - 1);
+}
+
+// The first body line of a page. The writer puts it right after the BASEFONT tag; that tag
+// is dropped, and the line is cut only at markup that ends it, so a "<" the user typed and
+// an inserted image tag stay.
+QString firstBodyLine(QString line, bool skipBaseFont) {
+    if (skipBaseFont && line.startsWith(u"<BASEFONT", Qt::CaseInsensitive)) {
+        constexpr QStringView kSized = u"<BASEFONT SIZE=\"";
+        const qsizetype close =
+            line.startsWith(kSized) ? line.indexOf(u"\">", kSized.size()) + 1 : line.indexOf(u'>');
+        line = close > 0 ? line.sliced(close + 1) : QString();
+    }
+    if (line.contains(u"<BR>")) {
+        // Decoding once is enough: line breaks put in below complete no marker.
+        line = DecodeMarkup(line);
+        qsizetype lastText = line.size() - 1;
+        while (lastText >= 0 && line[lastText] == u' ')
+            --lastText;
+        QString out;
+        qsizetype from = 0;
+        for (qsizetype br = line.indexOf(u"<BR>"); br >= 0; br = line.indexOf(u"<BR>", from)) {
+            out += QStringView(line).sliced(from, br - from);
+            from = br + 4;
+            if (from > lastText) // nothing but spaces follows: the line ends here
+                return out;
+            out += kCrLf;
+        }
+        out += QStringView(line).sliced(from);
+        line = out;
+    }
+    qsizetype cut = -1;
+    for (QStringView marker : kEndMarkers) {
+        const qsizetype at = line.indexOf(marker);
+        if (at >= 0 && (cut < 0 || at < cut))
+            cut = at;
+    }
+    if (cut >= 0)
+        line.truncate(cut);
+    return line;
+}
+
+void appendBodyLine(const QString& line, QString& body) {
+    const QString decoded = DecodeMarkup(line);
+    body += kCrLf;
+    if (decoded.size() <= 4)
+        return;
+    QStringView t = trimSpaces(decoded);
+    for (QStringView marker : kEndMarkers) {
+        if (t.endsWith(marker)) {
+            t.chop(4);
+            break;
+        }
+    }
+    body += t;
+}
+
+} // namespace
+
+QString ColorToHex(quint32 color) {
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    QString hex(6, Qt::Uninitialized);
+    for (int i = 0; i < 3; ++i) {
+        const quint32 byte = (color >> (8 * i)) & 0xFF;
+        hex[2 * i] = QChar(kDigits[byte >> 4]);
+        hex[2 * i + 1] = QChar(kDigits[byte & 0xF]);
+    }
+    return hex;
+}
+
+QString BodyLineToHtml(const QString& line) {
+    if (line.contains(u"http://") || line.contains(u"https://"))
+        return u"<A HREF=\""_s + line + u"\" target=\"_blank\">"_s + line + u"</A>"_s;
+    if (line.contains(u"www."))
+        return u"<A HREF=\"http://"_s + line + u"\" target=\"_blank\">"_s +
+               trimSpaces(line).toString() + u"</A>"_s;
+
+    // Measure first, then fill: one allocation however much the line grows.
+    const QStringView in(line);
+    const qsizetype n = in.size();
+    qsizetype stop = n;
+    qsizetype grown = 0;
+    for (qsizetype i = 0; i < stop; ++i) {
+        switch (in[i].unicode()) {
+        case u'<':
+            // An image or link tag from the image command stays as it is, with all after it.
+            if (startsWithAt(in, i + 1, u"img") || startsWithAt(in, i + 1, u"href"))
+                stop = i;
+            else
+                grown += 3;
+            break;
+        case u'>':
+            grown += 3;
+            break;
+        case u'&':
+            grown += 4;
+            break;
+        case u'"':
+        case u' ':
+            grown += 5;
+            break;
+        default:
+            break;
+        }
+    }
+    if (grown == 0)
+        return line;
+    QString out(n + grown, Qt::Uninitialized);
+    QChar* d = out.data();
+    const auto put = [&d](QStringView text) {
+        std::copy(text.begin(), text.end(), d);
+        d += text.size();
+    };
+    for (qsizetype i = 0; i < stop; ++i) {
+        const QChar c = in[i];
+        switch (c.unicode()) {
+        case u'<':
+            put(u"&lt;");
+            break;
+        case u'>':
+            put(u"&gt;");
+            break;
+        case u'&':
+            put(u"&amp;");
+            break;
+        case u'"':
+            put(u"&quot;");
+            break;
+        case u' ':
+            put(u"&nbsp;");
+            break;
+        default:
+            *d++ = c;
+            break;
+        }
+    }
+    put(in.sliced(stop));
+    return out;
+}
+
+QString DayPageWriter(const DiaryEntry& entry, const PageSettings& settings) {
+    QString page;
+    page.reserve(400 + entry.title.size() * 3 + entry.body.size() * 2);
+    page += u"<HTML>\r\n<HEAD>\r\n"
+            u"<META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\r\n"
+            u"<TITLE>"_s;
+    page += entry.title + u"</TITLE>\r\n<!--"_s + entry.weather + u"-->\r\n</HEAD>\r\n"_s;
+    page += u"<BODY BGCOLOR=\"#"_s + ColorToHex(settings.backColor) + u"\" TEXT=\"#"_s +
+            ColorToHex(settings.textColor) + u"\">\r\n"_s;
+    page += u"<BASEFONT SIZE=\""_s + settings.baseFontSize + u"\">"_s;
+    if (settings.titleDraw)
+        page += headerTable(entry, settings);
+
+    // Lines end at CR LF or a lone CR; a lone LF stays in its line. The text after the last
+    // break is a line even when empty.
+    const QStringView body(entry.body);
+    qsizetype start = 0;
+    for (qsizetype i = 0;; ++i) {
+        if (i == body.size() || body[i] == u'\r') {
+            page += BodyLineToHtml(body.sliced(start, i - start).toString());
+            page += u"<BR>\r\n";
+            if (i == body.size())
+                break;
+            if (i + 1 < body.size() && body[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    page += u"</BODY>\r\n</HTML>\r\n";
+    return page;
+}
+
+QString DecodeMarkup(const QString& line) {
+    // Every marker starts with "&" or "<".
+    if (!line.contains(u'&') && !line.contains(u'<'))
+        return line;
+    QString text = replaceAll(line, u"&lt;", u"<");
+    text = replaceAll(text, u"<P>", kCrLf);
+    text = applyLinkRule(text);
+    text = decodeGreater(text);
+    text = decodeAmpersand(text);
+    text = replaceAll(text, u"&quot;", u"\"");
+    return decodeSpace(text);
+}
+
+DayPageContent DayPageReader(const QStringList& lines) {
+    DayPageContent page;
+    const qsizetype n = lines.size();
+    bool inBody = false;
+    int taken = 0;
+    // The last line is never handled.
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const QString& line = lines[i];
+        if (!inBody) {
+            if (line.contains(u"<BODY", Qt::CaseInsensitive)) {
+                inBody = true;
+            } else if (line.startsWith(u"<TITLE>", Qt::CaseInsensitive)) {
+                qsizetype end = line.indexOf(u"</TITLE>", 7, Qt::CaseInsensitive);
+                if (end < 0)
+                    end = line.indexOf(u'<', 7);
+                if (end >= 0)
+                    page.title = line.sliced(7, end - 7);
+            } else if (line.startsWith(u"<!--")) {
+                const qsizetype dash = line.indexOf(u'-', 4);
+                page.weather = dash < 0 ? QString() : line.sliced(4, dash - 4);
+            }
+            continue;
+        }
+        if (isPageEnd(line))
+            break;
+        if (taken == 0 && line.contains(kTableStart)) {
+            // A page may end inside the table or right after it.
+            while (i + 1 < n && !lines[i].contains(u"</TABLE>")) {
+                findPhoto(lines[i], page.photo);
+                ++i;
+            }
+            ++i; // the line after the table is the first body line
+            if (i + 1 >= n || isPageEnd(lines[i]))
+                break;
+        }
+        if (page.body.isEmpty())
+            page.body = firstBodyLine(lines[i], taken == 0);
+        else
+            appendBodyLine(lines[i], page.body);
+        ++taken;
+    }
+    return page;
+}

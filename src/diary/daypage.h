@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+
+// One diary entry as the editor holds it.
+struct DiaryEntry {
+    QString date;    // "YYYY/MM/DD"
+    QString title;   // one line, written unescaped
+    QString body;    // lines joined by "\r\n"
+    QString weather; // a weather name or empty
+    QString photo;   // file name in the picture folder; "False" or empty for none
+};
+
+// The settings a day page is written with, read from the controls at the moment of writing.
+struct PageSettings {
+    quint32 backColor = 0xFFFFFF, textColor = 0, titleBack = 0xC0FFC0, titleColor = 0; // 0x00BBGGRR
+    QString baseFontSize = QStringLiteral("3"), pictureDir = QStringLiteral("pict");
+    bool titleDraw = false, titlePoint = false, photoDiary = false;
+    int titleFormat = 0; // -1 when nothing is selected
+};
+
+// A colour 0x00BBGGRR as the six upper-case hex digits RRGGBB written after "#".
+QString ColorToHex(quint32 color);
+
+// One body line as page markup, without its trailing "<BR>".
+QString BodyLineToHtml(const QString& line);
+
+// The whole day page, without the final CR LF that the file layer adds.
+QString DayPageWriter(const DiaryEntry& entry, const PageSettings& settings);
+
+// Undoes the markup of one page line: entities, "<P>" and the writer's link markup.
+// Repeats until none of "&lt;", "<P>", "<A HREF", "&gt;", "&amp;", "&quot;", "&nbsp;" is
+// left; each round changes the first occurrence of the first of these that occurs, so an
+// entity made by decoding another is decoded too. A link start rewrites the whole line to its
+// part after the first ">", less the last four characters (the line becomes empty when it
+// holds no ">"). Runs in time linear in the line.
+QString DecodeMarkup(const QString& line);
+
+// What a day page gives back. A field left empty (nullopt) was not found in the page.
+struct DayPageContent {
+    std::optional<QString> title, weather, photo;
+    QString body; // lines joined by "\r\n"
+};
+
+// Parses a day page given as its lines (a final line break adds no empty line). The last
+// line is never looked at: pages end in "</BODY>", "</HTML>" and an empty line. The weather
+// is returned as written; an empty comment gives an empty name.
+DayPageContent DayPageReader(const QStringList& lines);

@@ -1,0 +1,207 @@
+#include "platform/folderops.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace folderops {
+
+namespace {
+
+bool entryExists(const QString& path) {
+    // exists() follows links: a dangling link still occupies the name.
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool sameContent(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    if (fa.size() != fb.size())
+        return false;
+    constexpr qint64 chunk = 1 << 16;
+    while (!fa.atEnd()) {
+        const QByteArray ba = fa.read(chunk);
+        const QByteArray bb = fb.read(chunk);
+        if (ba.isEmpty() || ba != bb)
+            return false;
+    }
+    return fb.atEnd();
+}
+
+QByteArray rawLinkTarget(const QString& link) {
+    // QFileInfo gives the target made absolute; a relative link inside the tree must
+    // stay relative so it still points into the moved tree.
+    QByteArray buffer(4096, '\0');
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), buffer.data(),
+                                 size_t(buffer.size()));
+    if (n < 0 || n >= buffer.size())
+        return {};
+    buffer.truncate(n);
+    return buffer;
+}
+
+bool copyEntries(const QString& from, const QString& to) {
+    const QFileInfoList entries = QDir(from).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isSymLink()) {
+            const QByteArray link = rawLinkTarget(entry.filePath());
+            if (link.isEmpty() ||
+                ::symlink(link.constData(), QFile::encodeName(target).constData()) != 0 ||
+                rawLinkTarget(target) != link)
+                return false;
+        } else if (entry.isDir()) {
+            if (!QDir().mkdir(target) || !copyEntries(entry.filePath(), target))
+                return false;
+            QFile::setPermissions(target, entry.permissions());
+        } else if (entry.isFile()) {
+            if (!QFile::copy(entry.filePath(), target) || !sameContent(entry.filePath(), target))
+                return false;
+            // Keep the dates the user sees in a file manager.
+            QFile copied(target);
+            if (copied.open(QIODevice::ReadWrite))
+                copied.setFileTime(entry.lastModified(), QFileDevice::FileModificationTime);
+        } else {
+            return false; // pipes, sockets, devices: nothing a diary holds, nothing to copy
+        }
+    }
+    return true;
+}
+
+void flushToDisk(const QString& path) {
+    // The source is removed right after: the copy must not live only in the page cache.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        ::sync();
+        return;
+    }
+#ifdef Q_OS_LINUX
+    ::syncfs(fd);
+#else
+    ::sync();
+#endif
+    ::close(fd);
+}
+
+bool isInside(const QString& folder, const QString& tree) {
+    const QString f = QFileInfo(folder).canonicalFilePath();
+    const QString t = QFileInfo(tree).canonicalFilePath();
+    return !f.isEmpty() && !t.isEmpty() && (f == t || f.startsWith(t + QLatin1Char('/')));
+}
+
+QString freeSiblingName(const QString& dir, const QString& name) {
+    for (;;) {
+        const QString candidate =
+            dir + QStringLiteral("/.") + name + QStringLiteral(".moving-") +
+            QString::number(QRandomGenerator::global()->generate(), 16);
+        if (!entryExists(candidate))
+            return candidate;
+    }
+}
+
+bool homeTrashReady() {
+    // Qt 6.4 moves the folder into "files" of the current working folder when it cannot
+    // set up the home trash (a missing data folder is enough), so make sure it exists.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return !dataHome.isEmpty() && QDir().mkpath(dataHome + QStringLiteral("/Trash"));
+}
+
+} // namespace
+
+RenameResult renameNoReplace(const QString& from, const QString& to) {
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+#if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return RenameResult::Done;
+    if (errno == EXDEV)
+        return RenameResult::CrossDevice;
+    if (errno != EINVAL && errno != ENOSYS)
+        return RenameResult::Failed;
+    // Some file systems lack the flag: test first and accept the short window.
+#endif
+    if (entryExists(to))
+        return RenameResult::Failed;
+    if (::rename(f.constData(), t.constData()) == 0)
+        return RenameResult::Done;
+    return errno == EXDEV ? RenameResult::CrossDevice : RenameResult::Failed;
+}
+
+bool copyTreeVerified(const QString& source, const QString& target) {
+    const QFileInfo from(source);
+    if (!from.isDir() || entryExists(target) || isInside(QFileInfo(target).absolutePath(), source))
+        return false;
+    if (!QDir().mkdir(target))
+        return false;
+    if (!copyEntries(source, target)) {
+        QDir(target).removeRecursively();
+        return false;
+    }
+    QFile::setPermissions(target, from.permissions());
+    return true;
+}
+
+bool moveFolder(const QString& source, const QString& targetDir, const RenameStep& rename) {
+    const QString from = QDir::cleanPath(source);
+    const QFileInfo fromInfo(from);
+    if (!fromInfo.isDir() || !QFileInfo(targetDir).isDir())
+        return false;
+    if (isInside(targetDir, from))
+        return false; // into itself: a copy would never end
+    const QString to = QDir::cleanPath(targetDir) + QLatin1Char('/') + fromInfo.fileName();
+    if (entryExists(to))
+        return false;
+
+    switch (rename(from, to)) {
+    case RenameResult::Done:
+        return true;
+    case RenameResult::Failed:
+        return false;
+    case RenameResult::CrossDevice:
+        break;
+    }
+    if (fromInfo.isSymLink())
+        return false;
+
+    // Build the copy under a hidden name, so a failure or a crash never leaves a half
+    // folder under the real name, and put it in place with one rename.
+    const QString partial = freeSiblingName(QDir::cleanPath(targetDir), fromInfo.fileName());
+    if (!copyTreeVerified(from, partial))
+        return false;
+    if (rename(partial, to) != RenameResult::Done) {
+        QDir(partial).removeRecursively();
+        return false;
+    }
+    flushToDisk(to);
+    return QDir(from).removeRecursively();
+}
+
+bool containsFiles(const QString& folder) {
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+bool deleteFolder(const QString& path, DeleteMode mode) {
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QFile::remove(path);
+    if (!info.isDir())
+        return false;
+    if (mode == DeleteMode::Trash && homeTrashReady() && QFile::moveToTrash(path))
+        return true;
+    return QDir(path).removeRecursively();
+}
+
+} // namespace folderops

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Moving and deleting whole folders, as the diary folder and the output modes need them.
+// Plain functions on the file system, so they can be tried on temporary folders.
+namespace folderops {
+
+enum class RenameResult { Done, CrossDevice, Failed };
+// One rename of a folder that never replaces an existing entry at the destination.
+using RenameStep = std::function<RenameResult(const QString& from, const QString& to)>;
+
+// The rename step used by moveFolder: renameat2(RENAME_NOREPLACE) where the file system
+// has it, so an existing (even empty) folder at the destination is never replaced.
+RenameResult renameNoReplace(const QString& from, const QString& to);
+
+// Moves the folder source into the folder targetDir, keeping its name. Never overwrites
+// an existing entry of that name, and never moves a folder into itself. Where a rename
+// cannot cross file systems, copies the tree, compares every copied file with its
+// original, puts the copy in place and only then removes the source. A move that fails
+// before the copy is in place leaves the source whole and nothing at the target.
+bool moveFolder(const QString& source, const QString& targetDir,
+                const RenameStep& rename = renameNoReplace);
+
+// Copies the folder source to the new path target (which must not exist yet) and reads
+// every copied file back against its original. On any failure the partial copy is removed
+// and false is returned; the source is only read.
+bool copyTreeVerified(const QString& source, const QString& target);
+
+// Whether the folder holds at least one file (not counting empty subfolders), hidden ones
+// included.
+bool containsFiles(const QString& folder);
+
+enum class DeleteMode { Trash, Remove };
+// Deletes a folder with everything in it: to the desktop trash with DeleteMode::Trash,
+// falling back to removing it where there is no usable trash. A symbolic link is removed
+// as a link; what it points to stays.
+bool deleteFolder(const QString& path, DeleteMode mode = DeleteMode::Trash);
+
+} // namespace folderops

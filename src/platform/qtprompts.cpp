@@ -1,0 +1,97 @@
+#include "platform/qtprompts.h"
+
+#include "base/twips.h"
+
+#include <QAbstractButton>
+#include <QInputDialog>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QMessageBox::Icon boxIcon(Prompts::Icon icon) {
+    switch (icon) {
+    case Prompts::Icon::None:
+        return QMessageBox::NoIcon;
+    case Prompts::Icon::Stop:
+        return QMessageBox::Critical;
+    case Prompts::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Prompts::Icon::Question:
+        return QMessageBox::Question;
+    case Prompts::Icon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& caption,
+                                            Prompts::Icon icon, Prompts::Buttons buttons,
+                                            Prompts::Button defaultButton, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(captionOrTitle(caption));
+    // Plain text: a message quoting a file name with "<" must not turn into markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setIcon(boxIcon(icon));
+    if (buttons == Prompts::Buttons::YesNo) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->button(QMessageBox::Yes)->setText(u"はい"_s);
+        box->button(QMessageBox::No)->setText(u"いいえ"_s);
+        // Closing the window or Esc answers No, never Yes.
+        box->setEscapeButton(QMessageBox::No);
+        box->setDefaultButton(defaultButton == Prompts::Button::No ? QMessageBox::No
+                                                                   : QMessageBox::Yes);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->setText(u"OK"_s);
+        box->setEscapeButton(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
+    }
+    return box;
+}
+
+Prompts::Button answerOf(QMessageBox::StandardButton button, Prompts::Buttons buttons) {
+    if (buttons == Prompts::Buttons::Ok)
+        return Prompts::Button::Ok;
+    return button == QMessageBox::Yes ? Prompts::Button::Yes : Prompts::Button::No;
+}
+
+std::unique_ptr<QInputDialog> makeInputDialog(const QString& prompt, const QString& caption,
+                                              const QString& preset,
+                                              std::optional<QPoint> position, QWidget* parent) {
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setWindowTitle(captionOrTitle(caption));
+    dialog->setLabelText(prompt);
+    dialog->setTextValue(preset);
+    dialog->setOkButtonText(u"OK"_s);
+    dialog->setCancelButtonText(u"キャンセル"_s);
+    if (position)
+        dialog->move(twips::toPixels(position->x()), twips::toPixels(position->y()));
+    return dialog;
+}
+
+QtPrompts::QtPrompts(QWidget* parent)
+    : m_parent(parent) {}
+
+void QtPrompts::setParentWidget(QWidget* parent) {
+    m_parent = parent;
+}
+
+Prompts::Button QtPrompts::message(const QString& text, const QString& caption, Icon icon,
+                                   Buttons buttons, Button defaultButton) {
+    const auto box = makeMessageBox(text, caption, icon, buttons, defaultButton, m_parent);
+    const auto pressed = QMessageBox::StandardButton(box->exec());
+    return answerOf(pressed, buttons);
+}
+
+QString QtPrompts::input(const QString& prompt, const QString& caption, const QString& preset,
+                         std::optional<QPoint> position) {
+    const auto dialog = makeInputDialog(prompt, caption, preset, position, m_parent);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->textValue();
+}

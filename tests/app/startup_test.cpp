@@ -1,0 +1,270 @@
+#include "ui/windowfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+using Box = FakePrompts::Box;
+
+namespace {
+
+QString firstRunFile(const QString& diaryDir) {
+    return QStringList{QStringLiteral("[Kovrane4]"),
+                       QStringLiteral("DiaryDir=") + diaryDir,
+                       QStringLiteral("FontName=MS UI Gothic"),
+                       QStringLiteral("FontSize=12"),
+                       QStringLiteral("FrameName=index.html"),
+                       QStringLiteral("FrameTitle="),
+                       QStringLiteral("PictureDir=pict"),
+                       QStringLiteral("SepLeft=8160"),
+                       QStringLiteral("BackColor=16777215"),
+                       QStringLiteral("TextColor=0"),
+                       QStringLiteral("FormLeft=0"),
+                       QStringLiteral("FormTop=0"),
+                       QStringLiteral("ClickRead=0"),
+                       QStringLiteral("TitleDraw=0"),
+                       QStringLiteral("TitleFormat=-1"),
+                       QStringLiteral("LabelFormat=-1"),
+                       QStringLiteral("TitleBack=12648384"),
+                       QStringLiteral("TitleColor=0"),
+                       QStringLiteral("BackMusic="),
+                       QStringLiteral("PhotoDiary=0"),
+                       QStringLiteral("DiaryMode=-1"),
+                       QStringLiteral("TitlePoint=0"),
+                       QStringLiteral("OutStyle=3"),
+                       QStringLiteral("BaseFontSize=4")}
+               .join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n");
+}
+
+QString settingValue(const QString& file, const QString& key) {
+    const auto lines = textfile::readLines(file);
+    if (!lines)
+        return QStringLiteral("<no file>");
+    for (const QString& line : *lines)
+        if (line.startsWith(key + u'='))
+            return line.mid(key.size() + 1);
+    return QStringLiteral("<missing>");
+}
+
+} // namespace
+
+TEST_F(WindowTest, SectionHeaderOnlyGivesDefaultsThenEndsForEmptyDiaryDir) {
+    writeSettings({QStringLiteral("[Kovrane4]")});
+    EXPECT_EQ(start(), MainWindow::StartResult::NoDiaryDir);
+    EXPECT_EQ(labelText("Label14"), QStringLiteral("12"));
+    EXPECT_EQ(control<QComboBox>("Combo2")->currentText(), QStringLiteral("index.html"));
+    EXPECT_EQ(control<QLineEdit>("Text5")->text(), QStringLiteral("3"));
+    EXPECT_EQ(control<QLineEdit>("Text3")->text(), QStringLiteral("pict"));
+    EXPECT_EQ(control<QComboBox>("Combo1")->currentText(), QStringLiteral("MS UI Gothic"));
+    EXPECT_EQ(control<QComboBox>("Combo3")->currentIndex(), 0);
+    EXPECT_EQ(window->frameTitle(), QStringLiteral("Kovrane"));
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(WindowTest, FirstRunCancelledEndsAndWritesNothing) {
+    writeBytes(programDir + QStringLiteral("/topic.sav"), "old topics\r\n");
+    shell.folderAnswer.reset();
+    EXPECT_EQ(start(), MainWindow::StartResult::FirstRunCancelled);
+    EXPECT_EQ(shell.folderTitles,
+              QStringList{QStringLiteral("Webページの保存先を選択してください")});
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+    EXPECT_EQ(QDir(programDir).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("topic.sav")});
+    EXPECT_EQ(bytes(programDir + QStringLiteral("/topic.sav")), QByteArray("old topics\r\n"));
+}
+
+TEST_F(WindowTest, FirstRunChosenCreatesDiaryAndShutdownWritesTheFirstRunFile) {
+    writeBytes(programDir + QStringLiteral("/topic.sav"), "old topics\r\n");
+    const QString chosen = diaryDir + QStringLiteral("/Web");
+    QDir().mkdir(chosen);
+    shell.folderAnswer = chosen;
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    EXPECT_TRUE(QFileInfo(chosen + QStringLiteral("/Diary")).isDir());
+    EXPECT_EQ(labelText("Label10"), chosen);
+    window->close();
+    EXPECT_EQ(QString::fromUtf8(bytes(settingsPath())), firstRunFile(chosen));
+    EXPECT_EQ(bytes(programDir + QStringLiteral("/topic.sav")), QByteArray("old topics\r\n"));
+}
+
+TEST_F(WindowTest, StartUpSetsDatesStatusBarAndWindowSize) {
+    writeSettingsWith({});
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    EXPECT_EQ(window->todayText(), QStringLiteral("2002/06/14"));
+    EXPECT_EQ(labelText("Label2"), QStringLiteral("2002/06/14"));
+    EXPECT_EQ(labelText("Label3"), QStringLiteral("2002/06"));
+    EXPECT_EQ(control("Picture2")->toolTip(), QStringLiteral("2002/06/14"));
+    EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：無し"));
+    EXPECT_EQ(labelText("StatusBar1_Panel2"), QStringLiteral("フレーム："));
+    EXPECT_EQ(labelText("StatusBar1_Panel3"), QStringLiteral("フレーム未作成"));
+    EXPECT_EQ(control("StatusBar1_Panel1")->width(), 302); // 0.4 of 11340 twips
+    EXPECT_EQ(control("StatusBar1_Panel2")->width(), 76);
+    EXPECT_EQ(control("StatusBar1_Panel3")->width(), 454);
+    EXPECT_EQ(window->width(), 774);  // 11610 twips
+    EXPECT_EQ(window->height(), 495); // 1440 + 5640 + 350 twips
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Zeruriru4"));
+    EXPECT_TRUE(window->loadDone());
+    for (const char* hidden : {"Picture2", "Picture3", "Picture7", "Picture8"})
+        EXPECT_FALSE(control(hidden)->isVisibleTo(window.get())) << hidden;
+    EXPECT_EQ(control("Picture2")->pos(), QPoint(376, 96));
+    EXPECT_EQ(control("Picture3")->pos(), QPoint(80, 96));
+    EXPECT_EQ(control("Picture7")->pos(), QPoint(1, 96));
+    EXPECT_EQ(control("Image6")->width(), control("Picture7")->width());
+    EXPECT_EQ(labelText("Label10"), diaryDir);
+    EXPECT_TRUE(QFileInfo(diaryDir + QStringLiteral("/Diary")).isDir());
+}
+
+TEST_F(WindowTest, EntryAndFrameStatusLookUnderTheRootOfTheMode) {
+    const QByteArray page = "<HTML>\r\n";
+    writeBytes(diaryDir + QStringLiteral("/Diary/2002_06/06_14.html"), page);
+    writeBytes(diaryDir + QStringLiteral("/index.html"), page);
+    writeSettingsWith({QStringLiteral("FrameTitle=My diary")});
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：有り"));
+    EXPECT_EQ(labelText("StatusBar1_Panel3"), QStringLiteral("My diary"));
+
+    // Single-sheet mode keeps its day pages beside the program.
+    writeSettingsWith({QStringLiteral("DiaryMode=0")});
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：無し"));
+    writeBytes(programDir + QStringLiteral("/Diary/2002_06/06_14.html"), page);
+    writeSettingsWith({QStringLiteral("DiaryMode=0")});
+    window.reset();
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：有り"));
+}
+
+TEST_F(WindowTest, ModeStyleAndListSettingsRoundTrip) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"DiaryMode", "0", "0"},     {"DiaryMode", "-1", "-1"},       {"DiaryMode", "1", "-1"},
+        {"DiaryMode", "7", "-1"},    {"OutStyle", "3", "3"},          {"OutStyle", "1", "1"},
+        {"OutStyle", "9", "3"},      {"TitleFormat", "-1", "-1"},     {"TitleFormat", "2", "2"},
+        {"TitleFormat", "3", "-1"},  {"LabelFormat", "3", "3"},       {"LabelFormat", "x", "-1"},
+        {"ClickRead", "1", "1"},     {"ClickRead", "5", "0"},         {"BackColor", "255", "255"},
+        {"SepLeft", "8460", "8460"}, {"SepLeft", "8460.5", "8460.5"}, {"SepLeft", "3000", "8160"},
+        {"SepLeft", "9500", "8160"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        writeSettingsWith({QLatin1String(c.key) + u'=' + QLatin1String(c.stored)});
+        window.reset();
+        ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+        window->close();
+        EXPECT_EQ(settingValue(settingsPath(), QLatin1String(c.key)), QLatin1String(c.written));
+    }
+}
+
+TEST_F(WindowTest, DiaryModeAndOutStyleReachTheirControls) {
+    writeSettingsWith({QStringLiteral("DiaryMode=0"), QStringLiteral("OutStyle=3"),
+                       QStringLiteral("TitleFormat=-1"), QStringLiteral("BackColor=255")});
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    EXPECT_TRUE(control<QRadioButton>("Option1_0")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>("Option1_1")->isChecked());
+    EXPECT_EQ(window->diaryMode(), DiaryMode::SingleSheet);
+    EXPECT_TRUE(control("Combo4")->isEnabled());
+    EXPECT_FALSE(control("Combo3")->isEnabled());
+    EXPECT_FALSE(control("Check1")->isEnabled());
+    for (const char* style : {"Option2_0", "Option2_1", "Option2_2"})
+        EXPECT_FALSE(control<QRadioButton>(style)->isChecked()) << style;
+    EXPECT_EQ(control<QComboBox>("Combo3")->currentIndex(), -1);
+    EXPECT_EQ(window->pageSettings().backColor, 255u);
+    EXPECT_TRUE(prompts.boxes().isEmpty()); // no folder moves while starting
+}
+
+TEST_F(WindowTest, UnconvertibleValueIsSkippedAndTheRestStillRead) {
+    writeSettingsWith({QStringLiteral("FormLeft=abc"), QStringLiteral("FormTop=1500"),
+                       QStringLiteral("TitleDraw=1"), QStringLiteral("PhotoDiary=1"),
+                       QStringLiteral("TitleBack=255"), QStringLiteral("BaseFontSize=5")});
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    EXPECT_EQ(window->x(), 0);
+    EXPECT_EQ(window->y(), 100);
+    EXPECT_TRUE(control<QCheckBox>("Check1")->isChecked());
+    EXPECT_TRUE(control("Combo3")->isEnabled()); // the header box's handler ran
+    EXPECT_TRUE(control("Check4")->isEnabled()); // so did the photo box's
+    EXPECT_EQ(window->pageSettings().titleBack, 255u);
+    EXPECT_EQ(control<QLabel>("Label31")->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(control<QLineEdit>("Text5")->text(), QStringLiteral("5"));
+}
+
+TEST_F(WindowTest, SplitterLayoutFollowsTheStoredPosition) {
+    writeSettingsWith({QStringLiteral("SepLeft=8160")});
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    const int designTreeWidth = 179; // 2685 twips
+    EXPECT_EQ(control("Text1")->width(), 541);
+    EXPECT_EQ(control("TreeView1")->width(), designTreeWidth);
+    EXPECT_EQ(control("TreeView2")->width(), designTreeWidth - 2); // 30 twips narrower
+    EXPECT_EQ(control("TreeView3")->width(), designTreeWidth - 3); // 40 twips narrower
+
+    writeSettingsWith({QStringLiteral("SepLeft=8460")});
+    window.reset();
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    EXPECT_EQ(control("Label24")->x(), 564);
+    EXPECT_EQ(control("Text1")->width(), 541 + 20);
+    EXPECT_EQ(control("TreeView1")->width(), designTreeWidth - 20);
+    EXPECT_EQ(control("TreeView1")->x(), 552 + 20);
+    EXPECT_EQ(control("TreeView2")->x(), 572);
+    const QWidget* title = control("Label16");
+    EXPECT_EQ(title->x(), 572);
+    int left = title->x();
+    for (const char* name : {"Command2", "Command4", "Command5", "Command3"}) {
+        EXPECT_EQ(control(name)->x(), left) << name;
+        EXPECT_EQ(control(name)->width(), title->width() / 4) << name;
+        left += title->width() / 4;
+    }
+}
+
+TEST_F(WindowTest, TrailingSeparatorIsDroppedFromDiaryDir) {
+    writeSettings({QStringLiteral("[Kovrane4]"), QStringLiteral("DiaryDir=") + diaryDir + u'/'});
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    EXPECT_EQ(window->diaryDir(), diaryDir);
+    EXPECT_TRUE(QFileInfo(diaryDir + QStringLiteral("/Diary")).isDir());
+}
+
+TEST_F(WindowTest, OldSettingsFileIsConvertedBeforeReading) {
+    writeBytes(programDir + QStringLiteral("/kovrane3.ini"),
+               ("[Kovrane3]\r\nDiaryDir=" + diaryDir.toUtf8() + "\r\nFontSize=9\r\n"));
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_EQ(
+        prompts.boxes()[0].text,
+        QStringLiteral("以前のバージョンの設定ファイルを現バージョンの設定ファイルに変更します。"));
+    EXPECT_EQ(labelText("Label14"), QStringLiteral("9"));
+    EXPECT_FALSE(QFile::exists(programDir + QStringLiteral("/kovrane3.ini")));
+}
+
+TEST_F(WindowTest, SecondInstanceIsRefused) {
+    writeSettingsWith({});
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    FakePrompts secondPrompts;
+    MainWindow second(programDir, QDate(2002, 6, 14), secondPrompts, shell);
+    EXPECT_EQ(second.startUp(), MainWindow::StartResult::AlreadyRunning);
+    ASSERT_EQ(secondPrompts.boxes().size(), 1);
+    const Box& box = secondPrompts.boxes()[0];
+    EXPECT_EQ(box.text, QStringLiteral("既に起動されています"));
+    EXPECT_EQ(box.caption, QStringLiteral("警告"));
+    EXPECT_EQ(box.icon, Prompts::Icon::Stop);
+    EXPECT_EQ(box.buttons, Prompts::Buttons::Ok);
+}
+
+TEST_F(WindowTest, CloseBoxClosesTheWindowAndRunsShutdown) {
+    writeSettingsWith({QStringLiteral("FrameTitle=T")});
+    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    window->show();
+    auto* closeBox = control<QLabel>("Label18");
+    EXPECT_EQ(closeBox->text(), QStringLiteral("×"));
+    QTest::mouseClick(closeBox, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(settingValue(settingsPath(), QStringLiteral("FrameTitle")), QStringLiteral("T"));
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+}

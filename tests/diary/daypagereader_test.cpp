@@ -1,0 +1,165 @@
+#include "diary/daypage.h"
+
+#include "base/textfile.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Lines of a page as the file layer reads them back from what the writer gave.
+QStringList fileLines(const QString& page) {
+    return textfile::splitLines(page + u"\r\n"_s);
+}
+
+// A page in the older layout (no charset line) whose body lines, as stored, are `body`; the
+// first of them shares its line with the BASEFONT tag.
+QStringList oldPage(QStringList body) {
+    QStringList lines = {u"<HTML>"_s,           u"<HEAD>"_s,
+                         u"<TITLE>T</TITLE>"_s, u"<!--晴れ-->"_s,
+                         u"</HEAD>"_s,          u"<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">"_s};
+    body[0].prepend(u"<BASEFONT SIZE=\"3\">"_s);
+    lines += body;
+    lines += {u"</BODY>"_s, u"</HTML>"_s, QString()};
+    return lines;
+}
+
+} // namespace
+
+TEST(DayPageReader, ReadsTheExamplePageOldAndNew) {
+    const DiaryEntry entry{u"2002/06/14"_s, u"T"_s, u"a<b\r\n"_s, u"晴れ"_s, u"False"_s};
+    const QStringList written = fileLines(DayPageWriter(entry, PageSettings{}));
+    QStringList old = written;
+    old.removeAt(2); // pages from before the charset line
+    for (const QStringList& lines : {written, old}) {
+        const DayPageContent page = DayPageReader(lines);
+        EXPECT_EQ(page.title, u"T"_s);
+        EXPECT_EQ(page.weather, u"晴れ"_s);
+        EXPECT_EQ(page.photo, std::nullopt);
+        EXPECT_EQ(page.body, u"a<b\r\n"_s);
+    }
+}
+
+TEST(DayPageReader, ReadsHeaderTableWithPhoto) {
+    PageSettings s;
+    s.titleDraw = true;
+    s.photoDiary = true;
+    for (int format : {0, 1, 2, -1}) {
+        s.titleFormat = format;
+        const DiaryEntry entry{u"2002/06/14"_s, u"T"_s, u"a\r\nb"_s, u"曇り"_s, u"x.jpg"_s};
+        const QStringList lines = fileLines(DayPageWriter(entry, s));
+        ASSERT_TRUE(lines.join(u'\n').contains(u"<IMG SRC=\"../../pict/x.jpg\">"_s));
+        const DayPageContent page = DayPageReader(lines);
+        EXPECT_EQ(page.title, u"T"_s) << format;
+        EXPECT_EQ(page.body, u"a\r\nb"_s) << format;
+        EXPECT_EQ(page.weather, u"曇り"_s) << format;
+        EXPECT_EQ(page.photo, u"x.jpg"_s) << format;
+    }
+}
+
+TEST(DayPageReader, BodyLineRules) {
+    struct Case {
+        const char* name;
+        QStringList stored; // body lines as the page holds them
+        QString body;
+    };
+    const QString link =
+        u"<A HREF=\"http://x.jp/?q=1&r=2\" target=\"_blank\">http://x.jp/?q=1&r=2</A><BR>"_s;
+    const Case cases[] = {
+        {"leading empty line dropped", {u"<BR>"_s, u"c<BR>"_s}, u"c"_s},
+        {"later line: spaces trimmed, end marker cut",
+         {u"a<BR>"_s, u"&nbsp;&nbsp;x<BR>"_s},
+         u"a\r\nx"_s},
+        {"first line keeps its spaces", {u"&nbsp;&nbsp;x&nbsp;<BR>"_s}, u"  x "_s},
+        {"<BR> line is an empty line", {u"a<BR>"_s, u"<BR>"_s, u"b<BR>"_s}, u"a\r\n\r\nb"_s},
+        {"link line later", {u"a<BR>"_s, link}, u"a\r\nhttp://x.jp/?q=1&r=2"_s},
+        {"link line first", {link}, u"http://x.jp/?q=1&r=2"_s},
+        {"www link",
+         {u"<A HREF=\"http:// www.x.jp \" target=\"_blank\">www.x.jp</A><BR>"_s, link},
+         u"www.x.jp\r\nhttp://x.jp/?q=1&r=2"_s},
+        {"<P> splits a later line", {u"a<BR>"_s, u"b<P>c</P>"_s}, u"a\r\nb\r\nc"_s},
+        {"<P> splits the first line", {u"b<P>c<BR>"_s}, u"b\r\nc"_s},
+        {"lower-case end markers", {u"a</p>"_s, u"b</a>"_s, u"c<br>"_s}, u"a\r\nb\r\nc"_s},
+        {"first line cut at markup only", {u"a&lt;b&nbsp;&gt;&nbsp;c</P>d<BR>"_s}, u"a<b > c"_s},
+        {"first line break inside", {u"a<BR>b<BR>&nbsp;"_s}, u"a\r\nb"_s},
+        {"image tag kept",
+         {u"<img border=\"0\" src=\"../../pict/a.jpg\"><BR>"_s, u"a&nbsp;<img src=\"b\"><BR>"_s},
+         u"<img border=\"0\" src=\"../../pict/a.jpg\">\r\na <img src=\"b\">"_s},
+        {"typed entity decodes to its character",
+         {u"x<BR>"_s, u"&amp;lt;&amp;amp;<BR>"_s},
+         u"x\r\n<&"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DayPageReader(oldPage(c.stored)).body, c.body) << c.name;
+}
+
+TEST(DayPageReader, HeadLines) {
+    struct Case {
+        const char* name;
+        QStringList head;
+        std::optional<QString> title, weather;
+    };
+    const Case cases[] = {
+        {"title with <", {u"<TITLE>a<b></TITLE>"_s}, u"a<b>"_s, std::nullopt},
+        {"any case", {u"<title>x</Title>"_s, u"<!--霧-->"_s}, u"x"_s, u"霧"_s},
+        {"no end tag: up to <", {u"<TITLE>a<b"_s}, u"a"_s, std::nullopt},
+        {"no < at all: no title", {u"<TITLE>abc"_s}, std::nullopt, std::nullopt},
+        {"empty weather comment", {u"<TITLE></TITLE>"_s, u"<!---->"_s}, QString(), QString()},
+        {"weather up to the first dash", {u"<!--晴れ-のち"_s}, std::nullopt, u"晴れ"_s},
+        {"weather without a dash is empty", {u"<!--晴れ"_s}, std::nullopt, QString()},
+        {"only before <BODY",
+         {u"<BODY><TITLE>x</TITLE>"_s, u"<TITLE>y</TITLE>"_s},
+         std::nullopt,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QStringList lines = c.head;
+        lines += {u"<body>"_s, u"</BODY>"_s, QString()};
+        const DayPageContent page = DayPageReader(lines);
+        EXPECT_EQ(page.title, c.title) << c.name;
+        EXPECT_EQ(page.weather, c.weather) << c.name;
+    }
+}
+
+TEST(DayPageReader, LastLineIsNeverHandled) {
+    EXPECT_EQ(DayPageReader({u"<TITLE>x</TITLE>"_s}).title, std::nullopt);
+    EXPECT_EQ(DayPageReader({u"<TITLE>x</TITLE>"_s, QString()}).title, u"x"_s);
+    EXPECT_EQ(DayPageReader({u"<BODY>"_s, u"a<BR>"_s, u"b<BR>"_s}).body, u"a"_s);
+    EXPECT_EQ(DayPageReader({}).body, QString());
+}
+
+TEST(DayPageReader, PageEndingInsideTheHeaderTable) {
+    PageSettings s;
+    s.titleDraw = true;
+    s.photoDiary = true;
+    s.pictureDir = u"my pict"_s;
+    const QStringList full =
+        fileLines(DayPageWriter({u"2002/06/14"_s, u"T"_s, u"a"_s, u"雨"_s, u"写真 1.jpg"_s}, s));
+    const qsizetype tableEnd = full.indexOf(u"</TABLE>"_s);
+    ASSERT_GT(tableEnd, 0);
+    // Cut at every line up to and just after the end of the table: reading stops at the end.
+    for (qsizetype n = 7; n <= tableEnd + 2; ++n) {
+        const DayPageContent page = DayPageReader(full.mid(0, n));
+        EXPECT_EQ(page.title, u"T"_s);
+        EXPECT_EQ(page.body, QString()) << n;
+    }
+    EXPECT_EQ(DayPageReader(full.mid(0, tableEnd)).photo, u"写真 1.jpg"_s);
+    EXPECT_EQ(DayPageReader(full).body, u"a"_s);
+}
+
+TEST(DayPageReader, PhotoNameAfterTheThirdSlash) {
+    const auto photoOf = [](const QString& row) {
+        return DayPageReader(
+                   {u"<BODY>"_s,
+                    u"<TABLE BORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\" WIDTH=\"100%\" > "_s,
+                    row, u"</TABLE>"_s, u"x<BR>"_s, u"</BODY>"_s, QString()})
+            .photo;
+    };
+    EXPECT_EQ(photoOf(u"<TD><IMG SRC=\"../../pict/x.jpg\"></TD>"_s), u"x.jpg"_s);
+    EXPECT_EQ(photoOf(u"<TD><IMG SRC=\"../..//x.jpg\"></TD>"_s), u"x.jpg"_s);
+    EXPECT_EQ(photoOf(u"<TD><IMG SRC=\"../../a/b/x.jpg\"></TD>"_s), u"b/x.jpg"_s);
+    EXPECT_EQ(photoOf(u"<TD><IMG SRC=\"pict/x.jpg\"></TD>"_s), std::nullopt);
+    EXPECT_EQ(photoOf(u"<TD><IMG SRC=\"../../pict/x.jpg></TD>"_s), std::nullopt);
+    EXPECT_EQ(photoOf(u"<TD><img src=\"../../pict/x.jpg\"></TD>"_s), std::nullopt);
+}

@@ -1,0 +1,244 @@
+#include "platform/folderops.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+using folderops::RenameResult;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// Every entry under root: files with their bytes, folders and links marked.
+QMap<QString, QByteArray> snapshot(const QString& root) {
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = QDir(root).relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            entries[name] = "link:" + QFile::encodeName(info.symLinkTarget());
+        else if (info.isDir())
+            entries[name] = "dir";
+        else if (info.isFile()) {
+            QFile file(info.filePath());
+            entries[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable";
+        } else
+            entries[name] = "special";
+    }
+    return entries;
+}
+
+// A rename that reports every move of the real source as crossing file systems, so the
+// copy path runs on one disk; other renames (the finished copy into place) are real.
+folderops::RenameStep crossDeviceFor(const QString& source) {
+    return [source](const QString& from, const QString& to) {
+        return QDir::cleanPath(from) == QDir::cleanPath(source)
+                   ? RenameResult::CrossDevice
+                   : folderops::renameNoReplace(from, to);
+    };
+}
+
+class FolderOps : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(m_tmp.isValid());
+        m_old = m_tmp.filePath(u"old"_s);
+        m_new = m_tmp.filePath(u"new"_s);
+        m_source = m_old + u"/Diary"_s;
+        writeFile(m_source + u"/m_02_06.html"_s, "<html>calendar</html>\r\n");
+        writeFile(m_source + u"/2002_06/06_14.html"_s, "\x93\xfa\x8b\x4c\r\n"); // CP932 bytes
+        writeFile(m_source + u"/2002_06/.hidden"_s, "h");
+        writeFile(m_source + u"/big.bin"_s, QByteArray(300 * 1024, 'x'));
+        QDir().mkpath(m_source + u"/2002_07/empty"_s);
+        QDir().mkpath(m_new);
+        m_before = snapshot(m_source);
+    }
+
+    QTemporaryDir m_tmp;
+    QString m_old, m_new, m_source;
+    QMap<QString, QByteArray> m_before;
+};
+
+TEST_F(FolderOps, MoveKeepsTheNameAndEveryEntry) {
+    ASSERT_TRUE(folderops::moveFolder(m_source, m_new));
+    EXPECT_FALSE(QFileInfo::exists(m_source));
+    EXPECT_EQ(snapshot(m_new + u"/Diary"_s), m_before);
+}
+
+TEST_F(FolderOps, MoveAcrossFileSystemsCopiesVerifiesAndThenRemovesTheSource) {
+    QFile::link(u"2002_06/06_14.html"_s, m_source + u"/latest.html"_s); // relative link
+    const QDateTime stamp = QDateTime::fromString(u"2002-06-14T21:30:00"_s, Qt::ISODate);
+    {
+        QFile page(m_source + u"/2002_06/06_14.html"_s);
+        ASSERT_TRUE(page.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(page.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    m_before = snapshot(m_source);
+
+    ASSERT_TRUE(folderops::moveFolder(m_source, m_new, crossDeviceFor(m_source)));
+
+    const QString moved = m_new + u"/Diary"_s;
+    EXPECT_FALSE(QFileInfo::exists(m_source));
+    // The link still points inside the moved tree, so the snapshots differ only there.
+    QMap<QString, QByteArray> after = snapshot(moved);
+    EXPECT_EQ(after.take(u"latest.html"_s),
+              "link:" + QFile::encodeName(moved + u"/2002_06/06_14.html"_s));
+    m_before.remove(u"latest.html"_s);
+    EXPECT_EQ(after, m_before);
+    EXPECT_EQ(QFileInfo(moved + u"/2002_06/06_14.html"_s).lastModified(), stamp);
+    EXPECT_EQ(QDir(m_new).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"Diary"_s}); // no half copy left beside it
+}
+
+// Whatever refuses the move, the source stays whole and nothing new appears at the target.
+TEST_F(FolderOps, RefusedMovesLeaveTheSourceWhole) {
+    struct Row {
+        const char* name;
+        std::function<void(FolderOps&)> prepare;
+        std::function<QString(FolderOps&)> target;
+        bool crossDevice;
+    };
+    const auto targetNew = [](FolderOps& f) { return f.m_new; };
+    const QList<Row> rows = {
+        {"target holds a full Diary",
+         [](FolderOps& f) { writeFile(f.m_new + u"/Diary/keep.html"_s, "mine"); }, targetNew,
+         false},
+        {"target holds an empty Diary", [](FolderOps& f) { QDir().mkpath(f.m_new + u"/Diary"_s); },
+         targetNew, false},
+        {"target holds a file named Diary",
+         [](FolderOps& f) { writeFile(f.m_new + u"/Diary"_s, "file"); }, targetNew, false},
+        {"target holds a dangling link named Diary",
+         [](FolderOps& f) { QFile::link(u"/nowhere"_s, f.m_new + u"/Diary"_s); }, targetNew,
+         false},
+        {"full Diary, across file systems",
+         [](FolderOps& f) { writeFile(f.m_new + u"/Diary/keep.html"_s, "mine"); }, targetNew,
+         true},
+        {"target folder missing", [](FolderOps&) {},
+         [](FolderOps& f) { return f.m_tmp.filePath(u"missing"_s); }, false},
+        {"into itself", [](FolderOps&) {},
+         [](FolderOps& f) { return f.m_source + u"/2002_07"_s; }, false},
+        {"into itself, across file systems", [](FolderOps&) {},
+         [](FolderOps& f) { return f.m_source + u"/2002_07"_s; }, true},
+        {"a pipe in the tree cannot be copied",
+         [](FolderOps& f) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(f.m_source + u"/2002_07/pipe"_s).constData(),
+                                0600),
+                       0);
+             f.m_before = snapshot(f.m_source);
+         },
+         targetNew, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(m_tmp.path()).removeRecursively();
+        SetUp();
+        row.prepare(*this);
+        const QString target = row.target(*this);
+        const auto targetBefore = snapshot(m_new);
+        const bool moved = row.crossDevice
+                               ? folderops::moveFolder(m_source, target, crossDeviceFor(m_source))
+                               : folderops::moveFolder(m_source, target);
+        EXPECT_FALSE(moved);
+        EXPECT_EQ(snapshot(m_source), m_before);
+        EXPECT_EQ(snapshot(m_new), targetBefore);
+    }
+}
+
+TEST_F(FolderOps, CopyInPlaceFailingRemovesTheCopy) {
+    const auto refuseFinalRename = [this](const QString& from, const QString&) {
+        return from == m_source ? RenameResult::CrossDevice : RenameResult::Failed;
+    };
+    EXPECT_FALSE(folderops::moveFolder(m_source, m_new, refuseFinalRename));
+    EXPECT_EQ(snapshot(m_source), m_before);
+    EXPECT_TRUE(snapshot(m_new).isEmpty());
+}
+
+TEST_F(FolderOps, CopyTreeVerifiedNeedsAFreeTarget) {
+    const QString copy = m_new + u"/Copy"_s;
+    ASSERT_TRUE(folderops::copyTreeVerified(m_source, copy));
+    EXPECT_EQ(snapshot(copy), m_before);
+    EXPECT_EQ(snapshot(m_source), m_before); // only read
+
+    writeFile(m_new + u"/Taken/mine.txt"_s, "mine");
+    EXPECT_FALSE(folderops::copyTreeVerified(m_source, m_new + u"/Taken"_s));
+    EXPECT_EQ(snapshot(m_new + u"/Taken"_s).value(u"mine.txt"_s), "mine");
+    EXPECT_FALSE(folderops::copyTreeVerified(m_tmp.filePath(u"missing"_s), m_new + u"/X"_s));
+    EXPECT_FALSE(QFileInfo::exists(m_new + u"/X"_s));
+}
+
+TEST_F(FolderOps, ContainsFilesLooksThroughSubfoldersAndHiddenFiles) {
+    EXPECT_TRUE(folderops::containsFiles(m_source));
+    EXPECT_FALSE(folderops::containsFiles(m_source + u"/2002_07"_s)); // empty subfolders only
+    EXPECT_FALSE(folderops::containsFiles(m_tmp.filePath(u"missing"_s)));
+    writeFile(m_source + u"/2002_07/empty/.hidden"_s, "");
+    EXPECT_TRUE(folderops::containsFiles(m_source + u"/2002_07"_s));
+}
+
+// Points the desktop trash and the working folder at the test's folder for one test.
+class TrashPlace {
+public:
+    TrashPlace(const QString& dataHome, const QString& workDir)
+        : m_oldData(qgetenv("XDG_DATA_HOME"))
+        , m_hadData(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+        , m_oldCwd(QDir::currentPath()) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+        QDir().mkpath(workDir);
+        QDir::setCurrent(workDir);
+    }
+    ~TrashPlace() {
+        if (m_hadData)
+            qputenv("XDG_DATA_HOME", m_oldData);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        QDir::setCurrent(m_oldCwd);
+    }
+
+private:
+    QByteArray m_oldData;
+    bool m_hadData;
+    QString m_oldCwd;
+};
+
+TEST_F(FolderOps, DeleteToTrashNeverDropsTheFolderIntoTheWorkingFolder) {
+    // A data folder that does not exist yet: Qt alone would put the folder into "files"
+    // of the working folder.
+    const QString dataHome = m_tmp.filePath(u"home/share"_s);
+    const QString work = m_tmp.filePath(u"work"_s);
+    {
+        TrashPlace place(dataHome, work);
+        ASSERT_TRUE(folderops::deleteFolder(m_source, folderops::DeleteMode::Trash));
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_source));
+    EXPECT_TRUE(snapshot(work).isEmpty());
+    EXPECT_EQ(snapshot(dataHome + u"/Trash/files/Diary"_s), m_before);
+}
+
+TEST_F(FolderOps, DeleteRemovesFoldersAndOnlyTheLinkOfALinkedFolder) {
+    const QString link = m_new + u"/Diary"_s;
+    ASSERT_TRUE(QFile::link(m_source, link));
+    EXPECT_TRUE(folderops::deleteFolder(link, folderops::DeleteMode::Remove));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(snapshot(m_source), m_before);
+
+    EXPECT_TRUE(folderops::deleteFolder(m_source, folderops::DeleteMode::Remove));
+    EXPECT_FALSE(QFileInfo::exists(m_source));
+    EXPECT_FALSE(folderops::deleteFolder(m_source, folderops::DeleteMode::Remove));
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "platform/qtprompts.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using Icon = Prompts::Icon;
+using Buttons = Prompts::Buttons;
+using Button = Prompts::Button;
+
+namespace {
+
+// Runs act on the next modal window once it is up, from inside its exec() loop.
+void whenModalShown(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start();
+}
+
+// The combinations the program uses, with what the box must show.
+TEST(QtPrompts, MessageBoxesShowEachCombination) {
+    struct Row {
+        const char* name;
+        QString caption;
+        Icon icon;
+        Buttons buttons;
+        Button defaultButton;
+        QMessageBox::Icon wantIcon;
+        QMessageBox::StandardButtons wantButtons;
+        QMessageBox::StandardButton wantDefault;
+        QString wantTitle;
+    };
+    const auto yesNo = QMessageBox::Yes | QMessageBox::No;
+    const QList<Row> rows = {
+        {"notice", u"情報"_s, Icon::None, Buttons::Ok, Button::Ok, QMessageBox::NoIcon,
+         QMessageBox::Ok, QMessageBox::Ok, u"情報"_s},
+        {"notice without caption", u""_s, Icon::None, Buttons::Ok, Button::Ok,
+         QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, u"Zeruriru4"_s},
+        {"refusal", u"警告"_s, Icon::Stop, Buttons::Ok, Button::Ok, QMessageBox::Critical,
+         QMessageBox::Ok, QMessageBox::Ok, u"警告"_s},
+        {"missing folder", u"注意"_s, Icon::Exclamation, Buttons::Ok, Button::Ok,
+         QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, u"注意"_s},
+        {"question", u"確認"_s, Icon::Question, Buttons::YesNo, Button::Yes,
+         QMessageBox::Question, yesNo, QMessageBox::Yes, u"確認"_s},
+        {"overwrite question", u"上書きの確認"_s, Icon::Information, Buttons::YesNo, Button::No,
+         QMessageBox::Information, yesNo, QMessageBox::No, u"上書きの確認"_s},
+    };
+    const QString text = u"カレンダーを出力しますか?\n<b>2002/06</b>"_s;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto box = makeMessageBox(text, row.caption, row.icon, row.buttons,
+                                        row.defaultButton);
+        EXPECT_EQ(box->windowTitle(), row.wantTitle);
+        EXPECT_EQ(box->text(), text);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText); // "<b>" shows as typed
+        EXPECT_EQ(box->icon(), row.wantIcon);
+        EXPECT_EQ(box->standardButtons(), row.wantButtons);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), row.wantDefault);
+        if (row.buttons == Buttons::YesNo) {
+            EXPECT_EQ(box->button(QMessageBox::Yes)->text(), u"はい"_s);
+            EXPECT_EQ(box->button(QMessageBox::No)->text(), u"いいえ"_s);
+            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+        } else {
+            EXPECT_EQ(box->button(QMessageBox::Ok)->text(), u"OK"_s);
+        }
+    }
+}
+
+// Through the real exec(): the button pressed, Enter on the default, Esc, are answered.
+TEST(QtPrompts, MessageAnswersTheButtonPressed) {
+    struct Row {
+        const char* name;
+        Buttons buttons;
+        Button defaultButton;
+        std::function<void(QMessageBox*)> press;
+        Button want;
+    };
+    const auto click = [](QMessageBox::StandardButton which) {
+        return [which](QMessageBox* box) { box->button(which)->click(); };
+    };
+    const auto key = [](Qt::Key k) {
+        return [k](QMessageBox* box) { QTest::keyClick(box, k); };
+    };
+    const QList<Row> rows = {
+        {"yes", Buttons::YesNo, Button::Yes, click(QMessageBox::Yes), Button::Yes},
+        {"no", Buttons::YesNo, Button::Yes, click(QMessageBox::No), Button::No},
+        {"enter takes Yes by default", Buttons::YesNo, Button::Yes, key(Qt::Key_Return),
+         Button::Yes},
+        {"enter takes the preselected No", Buttons::YesNo, Button::No, key(Qt::Key_Return),
+         Button::No},
+        {"escape says no", Buttons::YesNo, Button::Yes, key(Qt::Key_Escape), Button::No},
+        {"ok", Buttons::Ok, Button::Ok, click(QMessageBox::Ok), Button::Ok},
+        {"escape on a notice", Buttons::Ok, Button::Ok, key(Qt::Key_Escape), Button::Ok},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QtPrompts prompts;
+        whenModalShown([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            row.press(box);
+        });
+        EXPECT_EQ(prompts.message(u"上書きしますか?"_s, u""_s, Icon::Question, row.buttons,
+                                  row.defaultButton),
+                  row.want);
+    }
+}
+
+TEST(QtPrompts, InputDialogShowsPromptPresetAndPosition) {
+    const auto placed = makeInputDialog(u"フレームのタイトルを入力してください"_s, u"入力"_s,
+                                        u"日記"_s, QPoint(1500, 3015));
+    EXPECT_EQ(placed->windowTitle(), u"入力"_s);
+    EXPECT_EQ(placed->labelText(), u"フレームのタイトルを入力してください"_s);
+    EXPECT_EQ(placed->textValue(), u"日記"_s);
+    EXPECT_EQ(placed->inputMode(), QInputDialog::TextInput);
+    EXPECT_EQ(placed->okButtonText(), u"OK"_s);
+    EXPECT_EQ(placed->cancelButtonText(), u"キャンセル"_s);
+    EXPECT_EQ(placed->pos(), QPoint(100, 201));
+
+    const auto centred = makeInputDialog(u"?"_s, u""_s, u""_s, std::nullopt);
+    EXPECT_EQ(centred->windowTitle(), u"Zeruriru4"_s);
+    EXPECT_FALSE(centred->testAttribute(Qt::WA_Moved)); // placed by Qt, beside its parent
+}
+
+TEST(QtPrompts, InputReturnsTheTextOrNothingWhenCancelled) {
+    QtPrompts prompts;
+    whenModalShown([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setText(u"旅行記"_s);
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    EXPECT_EQ(prompts.input(u"題"_s, u""_s, u"日記"_s), u"旅行記"_s);
+
+    whenModalShown([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    EXPECT_EQ(prompts.input(u"題"_s, u""_s, u"日記"_s), u""_s);
+}
+
+} // namespace

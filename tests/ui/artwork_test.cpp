@@ -1,0 +1,154 @@
+#include "ui/artwork.h"
+
+#include <QImage>
+#include <QSet>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Fill { Opaque, TransparentCorners };
+
+struct Picture {
+    QString name;
+    QPixmap pixmap;
+    QSize size;
+    Fill fill;
+};
+
+std::vector<Picture> allPictures() {
+    using namespace artwork;
+    const auto icon = Fill::TransparentCorners;
+    std::vector<Picture> pictures;
+    for (int i = 0; i < toolbarIconCount; ++i) {
+        pictures.push_back({u"toolbar %1"_s.arg(i), toolbarIcon(i), QSize(33, 33), icon});
+        pictures.push_back(
+            {u"toolbar %1 large"_s.arg(i), toolbarIcon(i, QSize(48, 40)), QSize(48, 40), icon});
+    }
+    for (int i = 0; i < outputIconCount; ++i)
+        pictures.push_back({u"output %1"_s.arg(i), outputIcon(i), QSize(32, 32), icon});
+    for (int i = 0; i < weatherIconCount; ++i) {
+        pictures.push_back(
+            {u"weather %1 display"_s.arg(i), weatherIcon(i, QSize(61, 39)), QSize(61, 39), icon});
+        pictures.push_back(
+            {u"weather %1 palette"_s.arg(i), weatherIcon(i, QSize(73, 36)), QSize(73, 36), icon});
+    }
+    for (int i = 0; i < layoutPreviewCount; ++i)
+        pictures.push_back(
+            {u"layout %1"_s.arg(i), layoutPreview(i), QSize(52, 52), Fill::TransparentCorners});
+    pictures.push_back({u"title skin"_s, titleSkin(), QSize(759, 33), Fill::Opaque});
+    pictures.push_back({u"edge skin"_s, edgeSkin(), QSize(32, 540), Fill::Opaque});
+    pictures.push_back({u"photo bar closed"_s, photoBar(false), QSize(620, 14), Fill::Opaque});
+    pictures.push_back({u"photo bar open"_s, photoBar(true), QSize(620, 14), Fill::Opaque});
+    for (int side : {16, 32, 64})
+        pictures.push_back(
+            {u"emblem %1"_s.arg(side), emblem(QSize(side, side)), QSize(side, side), icon});
+    return pictures;
+}
+
+QImage image(const QPixmap& pixmap) {
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int distinctColours(const QImage& img) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            colours.insert(img.pixel(x, y));
+    return int(colours.size());
+}
+
+bool fullyOpaque(const QImage& img) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) != 255)
+                return false;
+    return true;
+}
+
+// Checks that no two pictures of one family came out the same.
+void expectPairwiseDifferent(const std::vector<QPixmap>& family, const char* what) {
+    for (size_t a = 0; a < family.size(); ++a)
+        for (size_t b = a + 1; b < family.size(); ++b)
+            EXPECT_NE(image(family[a]), image(family[b])) << what << ' ' << a << " vs " << b;
+}
+
+} // namespace
+
+TEST(Artwork, EveryPictureHasItsSizeAndRealContent) {
+    for (const Picture& picture : allPictures()) {
+        SCOPED_TRACE(picture.name.toStdString());
+        ASSERT_FALSE(picture.pixmap.isNull());
+        EXPECT_EQ(picture.pixmap.size(), picture.size);
+        const QImage img = image(picture.pixmap);
+        EXPECT_GT(distinctColours(img), 12);
+        if (picture.fill == Fill::Opaque) {
+            // Backgrounds of window areas: a hole would show whatever lies beneath.
+            EXPECT_TRUE(fullyOpaque(img));
+        } else {
+            // Icons sit on controls of any colour.
+            EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+            EXPECT_EQ(qAlpha(img.pixel(img.width() - 1, img.height() - 1)), 0);
+        }
+    }
+}
+
+TEST(Artwork, PicturesOfOneFamilyAreAllDifferent) {
+    using namespace artwork;
+    for (QSize size : {QSize(61, 39), QSize(73, 36)}) {
+        std::vector<QPixmap> weathers;
+        for (int i = 0; i < weatherIconCount; ++i)
+            weathers.push_back(weatherIcon(i, size));
+        expectPairwiseDifferent(weathers, "weather");
+    }
+    std::vector<QPixmap> toolbar, output, layouts;
+    for (int i = 0; i < toolbarIconCount; ++i)
+        toolbar.push_back(toolbarIcon(i));
+    for (int i = 0; i < outputIconCount; ++i)
+        output.push_back(outputIcon(i));
+    for (int i = 0; i < layoutPreviewCount; ++i)
+        layouts.push_back(layoutPreview(i));
+    expectPairwiseDifferent(toolbar, "toolbar");
+    expectPairwiseDifferent(output, "output");
+    expectPairwiseDifferent(layouts, "layout");
+    expectPairwiseDifferent({photoBar(false), photoBar(true)}, "photo bar");
+}
+
+TEST(Artwork, OutOfRangeIndexGivesAnEmptyPictureOfTheSize) {
+    using namespace artwork;
+    // Index 0 goes into the cache first, so that an index wrapping onto it would show.
+    toolbarIcon(0);
+    weatherIcon(0);
+    const struct {
+        const char* name;
+        QPixmap pixmap;
+        QSize size;
+    } cases[] = {
+        {"toolbar -1", toolbarIcon(-1), QSize(33, 33)},
+        {"toolbar 256", toolbarIcon(256), QSize(33, 33)},
+        {"output 3", outputIcon(outputIconCount), QSize(32, 32)},
+        {"weather 8", weatherIcon(weatherIconCount), QSize(61, 39)},
+        {"weather 264", weatherIcon(264), QSize(61, 39)},
+        {"layout 3", layoutPreview(layoutPreviewCount), QSize(52, 52)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.pixmap.size(), c.size);
+        const QImage img = image(c.pixmap);
+        EXPECT_EQ(distinctColours(img), 1);
+        EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+    }
+    EXPECT_TRUE(artwork::weatherIcon(0, QSize(0, 39)).isNull());
+}
+
+TEST(Artwork, ApplicationIconOffersThreeSizes) {
+    const QIcon icon = artwork::applicationIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int side : {16, 32, 64}) {
+        EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+        EXPECT_EQ(image(icon.pixmap(QSize(side, side))), image(artwork::emblem(QSize(side, side))))
+            << side;
+    }
+}

@@ -1,0 +1,291 @@
+#include "ui/windowfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using Icon = Prompts::Icon;
+using Buttons = Prompts::Buttons;
+using Button = Prompts::Button;
+
+namespace {
+
+struct Expected {
+    QString text, caption;
+    Icon icon;
+    Buttons buttons;
+    Button defaultButton;
+};
+
+void expectBox(const FakePrompts::Box& box, const Expected& e) {
+    EXPECT_EQ(box.text, e.text);
+    EXPECT_EQ(box.caption, e.caption);
+    EXPECT_EQ(box.icon, e.icon);
+    EXPECT_EQ(box.buttons, e.buttons);
+    EXPECT_EQ(box.defaultButton, e.defaultButton);
+}
+
+const Expected calendarQuestion{QStringLiteral("カレンダーを出力しますか?"), QStringLiteral("質問"),
+                                Icon::Question, Buttons::YesNo, Button::Yes};
+const Expected overwriteDay{QStringLiteral("2002/06/14 の日記は既に存在します。\n上書きしますか？"),
+                            QStringLiteral("上書きの確認"), Icon::Question, Buttons::YesNo,
+                            Button::Yes};
+const Expected overwritePage{QStringLiteral("ファイルを上書きします。よろしいですか？"),
+                             QStringLiteral("確認"), Icon::Information, Buttons::YesNo, Button::No};
+const Expected clearQuestion{QStringLiteral("記述されている日記はクリアーされちゃうけどいい？"),
+                             QStringLiteral("確認"), Icon::Question, Buttons::YesNo, Button::Yes};
+
+} // namespace
+
+class EntryTest : public WindowTest {
+protected:
+    QString dayPage = diaryDir + QStringLiteral("/Diary/2002_06/06_14.html");
+    QString calendarPage = diaryDir + QStringLiteral("/Diary/m_02_06.html");
+    QString framePage = diaryDir + QStringLiteral("/index.html");
+
+    void SetUp() override {
+        writeSettingsWith({});
+        ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    }
+    void type(const QString& title, const QString& body) {
+        control<QLineEdit>("Text2")->setText(title);
+        control<QPlainTextEdit>("Text1")->setPlainText(body);
+    }
+    QString title() const { return control<QLineEdit>("Text2")->text(); }
+    QString body() const { return control<QPlainTextEdit>("Text1")->toPlainText(); }
+};
+
+TEST_F(EntryTest, EmptyEntryIsRefusedAfterTheMonthFolderIsMade) {
+    window->DiarySave();
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    expectBox(prompts.boxes()[0],
+              {QStringLiteral("日記が入力されていません。\n日記入力後、保存してください。"),
+               QStringLiteral("注意！！"), Icon::Stop, Buttons::Ok, Button::Ok});
+    EXPECT_TRUE(QFileInfo(diaryDir + QStringLiteral("/Diary/2002_06")).isDir());
+    EXPECT_FALSE(QFile::exists(dayPage));
+}
+
+TEST_F(EntryTest, NewDayWithoutCalendarWritesThePageAndTheStatus) {
+    type(QStringLiteral("T"), QStringLiteral("a<b\n"));
+    window->setWeatherName(QStringLiteral("晴れ"));
+    prompts.answer(Button::No);
+    window->DiarySave();
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    expectBox(prompts.boxes()[0], calendarQuestion);
+    EXPECT_EQ(bytes(dayPage),
+              textfile::encode(DayPageWriter(window->entry(), window->pageSettings())) + "\r\n");
+    EXPECT_TRUE(bytes(dayPage).contains("<BASEFONT SIZE=\"3\">a&lt;b<BR>\r\n<BR>\r\n</BODY>"));
+    EXPECT_FALSE(QFile::exists(calendarPage));
+    EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：有り"));
+}
+
+TEST_F(EntryTest, NewDayWithCalendarLinksTheDayInItsCalendarPage) {
+    type(QStringLiteral("T"), QStringLiteral("b"));
+    prompts.answer(Button::Yes);
+    window->DiarySave();
+    EXPECT_EQ(prompts.boxes().size(), 1);
+    EXPECT_TRUE(QString::fromLatin1(bytes(calendarPage))
+                    .contains(QStringLiteral("<a href=\"2002_06/06_14.html\">14</a>")));
+    EXPECT_TRUE(bytes(dayPage).startsWith("<HTML>\r\n"));
+}
+
+TEST_F(EntryTest, CalendarIsWrittenForTheShownMonth) {
+    type(QStringLiteral("T"), QStringLiteral("b"));
+    window->setShownMonth(QStringLiteral("2002/07"));
+    prompts.answer(Button::Yes);
+    window->DiarySave();
+    EXPECT_TRUE(QFile::exists(diaryDir + QStringLiteral("/Diary/m_02_07.html")));
+    EXPECT_FALSE(QFile::exists(calendarPage));
+    EXPECT_TRUE(QFile::exists(dayPage));
+}
+
+TEST_F(EntryTest, ExistingDayAsksToOverwriteAndNoKeepsTheFile) {
+    writeBytes(dayPage, "old page\r\n");
+    type(QStringLiteral("T"), QStringLiteral("new"));
+    prompts.answer(Button::No);
+    window->DiarySave();
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    expectBox(prompts.boxes()[0], overwriteDay);
+    EXPECT_EQ(bytes(dayPage), QByteArray("old page\r\n"));
+
+    prompts.clear();
+    prompts.answer(Button::Yes);
+    window->DiarySave();
+    EXPECT_EQ(prompts.boxes().size(), 1); // no calendar question for an existing day
+    EXPECT_TRUE(bytes(dayPage).contains("new<BR>"));
+}
+
+TEST_F(EntryTest, CalendarOverwriteQuestionPreselectsNo) {
+    window->MakeCa(QStringLiteral("2002"), QStringLiteral("06"));
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+    const QByteArray first = bytes(calendarPage);
+    EXPECT_TRUE(first.startsWith("<HTML>\r\n<HEAD>\r\n"));
+    writeBytes(calendarPage, "mine\r\n");
+
+    prompts.answer(Button::No);
+    window->MakeCa(QStringLiteral("2002"), QStringLiteral("06"));
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    expectBox(prompts.boxes()[0], overwritePage);
+    EXPECT_EQ(bytes(calendarPage), QByteArray("mine\r\n"));
+
+    prompts.answer(Button::Yes);
+    window->MakeCa(QStringLiteral("2002"), QStringLiteral("06"));
+    EXPECT_EQ(bytes(calendarPage), first);
+}
+
+TEST_F(EntryTest, SavingANewDayAnswersNoToTheCalendarOverwriteButStillSaves) {
+    writeBytes(calendarPage, "mine\r\n");
+    type(QStringLiteral("T"), QStringLiteral("b"));
+    prompts.answer(Button::Yes);
+    prompts.answer(Button::No);
+    window->DiarySave();
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    expectBox(prompts.boxes()[1], overwritePage);
+    EXPECT_EQ(bytes(calendarPage), QByteArray("mine\r\n"));
+    EXPECT_TRUE(bytes(dayPage).contains("b<BR>"));
+}
+
+TEST_F(EntryTest, FrameTileAsksForTheTitleAndWritesTheFramePage) {
+    window->showOutputPanel();
+    control<QLineEdit>("Text2")->setText(QStringLiteral("dirty"));
+    prompts.answerInput(QString());
+    window->outputTileClicked(2);
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    const auto& box = prompts.boxes()[0];
+    EXPECT_TRUE(box.isInput);
+    EXPECT_EQ(box.text, QStringLiteral("フレームのタイトルを入力してください"));
+    EXPECT_EQ(box.caption, QStringLiteral("フレーム名"));
+    EXPECT_EQ(box.preset, QStringLiteral("Kovrane"));
+    EXPECT_FALSE(QFile::exists(framePage));
+    EXPECT_FALSE(window->entryDirty());
+    EXPECT_FALSE(control("Picture3")->isVisibleTo(window.get()));
+    EXPECT_EQ(window->frameTitle(), QStringLiteral("Kovrane"));
+
+    prompts.answerInput(QStringLiteral("T<&"));
+    window->outputTileClicked(2);
+    EXPECT_TRUE(bytes(framePage).contains("<title>T<&</title>"));
+    EXPECT_TRUE(bytes(framePage).contains("src=\"Diary/m_02_06.html\""));
+    EXPECT_EQ(labelText("StatusBar1_Panel3"), QStringLiteral("T<&"));
+}
+
+TEST_F(EntryTest, FrameOverwriteNoKeepsTheFileButTakesTheTitle) {
+    writeBytes(framePage, "mine\r\n");
+    prompts.answerInput(QStringLiteral("New"));
+    prompts.answer(Button::No);
+    window->outputTileClicked(2);
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    expectBox(prompts.boxes()[1], overwritePage);
+    EXPECT_EQ(bytes(framePage), QByteArray("mine\r\n"));
+    EXPECT_EQ(window->frameTitle(), QStringLiteral("New"));
+
+    prompts.clear();
+    prompts.answerInput(QStringLiteral("New"));
+    prompts.answer(Button::Yes);
+    window->outputTileClicked(2);
+    EXPECT_EQ(prompts.boxes()[0].preset, QStringLiteral("New"));
+    EXPECT_TRUE(bytes(framePage).contains("<title>New</title>"));
+}
+
+TEST_F(EntryTest, FrameNameSetsThePageAndItsExtension) {
+    control<QComboBox>("Combo2")->setCurrentText(QStringLiteral("Dindex.htm"));
+    window->MakeFm(QStringLiteral("T"), QStringLiteral("2002"), QStringLiteral("06"),
+                   QStringLiteral("Dindex.htm"));
+    const QByteArray page = bytes(diaryDir + QStringLiteral("/Dindex.htm"));
+    EXPECT_TRUE(page.contains("src=\"Diary/m_02_06.htm\""));
+    EXPECT_TRUE(page.contains("src=\"Diary/Diary_Top.htm\""));
+}
+
+TEST_F(EntryTest, DiaryAndCalendarTilesSaveAndClearTheDirtyFlag) {
+    type(QStringLiteral("T"), QStringLiteral("b"));
+    ASSERT_TRUE(window->entryDirty());
+    prompts.answer(Button::No);
+    window->outputTileClicked(0);
+    EXPECT_TRUE(QFile::exists(dayPage));
+    EXPECT_FALSE(window->entryDirty());
+    window->outputTileClicked(1);
+    EXPECT_TRUE(QString::fromLatin1(bytes(calendarPage)).contains(QStringLiteral("06_14.html")));
+}
+
+TEST_F(EntryTest, ReadingASavedEntryFillsEveryField) {
+    control<QCheckBox>("Check1")->setChecked(true);
+    control<QCheckBox>("Check3")->setChecked(true);
+    type(QStringLiteral("T"), QStringLiteral("a\nb"));
+    window->setWeatherName(QStringLiteral("曇り"));
+    window->setPhotoName(QStringLiteral("x.jpg"));
+    prompts.answer(Button::No);
+    window->DiarySave();
+
+    type(QString(), QString());
+    window->setWeatherName(QStringLiteral("雪"));
+    window->ReadDiary();
+    EXPECT_EQ(prompts.boxes().size(), 1); // the fields were empty: nothing to ask
+    EXPECT_EQ(title(), QStringLiteral("T"));
+    EXPECT_EQ(body(), QStringLiteral("a\nb"));
+    EXPECT_EQ(window->weatherName(), QStringLiteral("曇り"));
+    EXPECT_EQ(window->photoName(), QStringLiteral("x.jpg"));
+    EXPECT_FALSE(window->entryDirty());
+}
+
+TEST_F(EntryTest, ReadingOverUnsavedTextAsks) {
+    writeBytes(dayPage, "<HTML>\r\n<HEAD>\r\n<TITLE>Saved</TITLE>\r\n<!--雪-->\r\n</HEAD>\r\n"
+                        "<BODY>\r\n<BASEFONT SIZE=\"3\">x<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n");
+    type(QStringLiteral("mine"), QStringLiteral("unsaved"));
+    prompts.answer(Button::No);
+    window->ReadDiary();
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    expectBox(prompts.boxes()[0], clearQuestion);
+    EXPECT_EQ(title(), QStringLiteral("mine"));
+    EXPECT_EQ(body(), QStringLiteral("unsaved"));
+    EXPECT_EQ(window->photoName(), QStringLiteral("False"));
+
+    prompts.answer(Button::Yes);
+    window->ReadDiary();
+    EXPECT_EQ(title(), QStringLiteral("Saved"));
+    EXPECT_EQ(body(), QStringLiteral("x"));
+}
+
+TEST_F(EntryTest, UnknownWeatherLeavesTheWeatherAsItWas) {
+    writeBytes(dayPage, "<HTML>\r\n<HEAD>\r\n<TITLE>T</TITLE>\r\n<!--hail-->\r\n</HEAD>\r\n"
+                        "<BODY>\r\n<BASEFONT SIZE=\"3\">x<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n");
+    window->setWeatherName(QStringLiteral("雨"));
+    window->ReadDiary();
+    EXPECT_EQ(window->weatherName(), QStringLiteral("雨"));
+    EXPECT_TRUE(control<QLabel>("Image10")->pixmap().isNull());
+}
+
+TEST_F(EntryTest, MissingMonthEmptiesTheBodyOnly) {
+    type(QStringLiteral("kept"), QStringLiteral("body"));
+    window->outputTileClicked(1); // an output tile clears the changed flag
+    prompts.clear();
+    window->ReadDiary();
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    expectBox(prompts.boxes()[0], {QStringLiteral("指定月の日記はないよ？"), QStringLiteral("警告"),
+                                   Icon::Stop, Buttons::Ok, Button::Ok});
+    EXPECT_EQ(body(), QString());
+    EXPECT_EQ(title(), QStringLiteral("kept"));
+}
+
+TEST_F(EntryTest, MissingDayEmptiesBothFields) {
+    QDir().mkpath(diaryDir + QStringLiteral("/Diary/2002_06"));
+    type(QStringLiteral("gone"), QStringLiteral("body"));
+    window->outputTileClicked(1);
+    prompts.clear();
+    window->ReadDiary();
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    expectBox(prompts.boxes()[0], {QStringLiteral("指定日の日記はないよ？"), QStringLiteral("警告"),
+                                   Icon::Stop, Buttons::Ok, Button::Ok});
+    EXPECT_EQ(body(), QString());
+    EXPECT_EQ(title(), QString());
+}
+
+TEST_F(EntryTest, MissingDayKeepsUnsavedTextWhenTheUserSaysNo) {
+    type(QStringLiteral("mine"), QStringLiteral("unsaved"));
+    prompts.answer(Button::No);
+    window->ReadDiary();
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("指定月の日記はないよ？"));
+    expectBox(prompts.boxes()[1], clearQuestion);
+    EXPECT_EQ(body(), QStringLiteral("unsaved"));
+    EXPECT_EQ(title(), QStringLiteral("mine"));
+}

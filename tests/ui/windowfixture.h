@@ -1,0 +1,63 @@
+#pragma once
+
+#include "base/textfile.h"
+#include "fakes/fakeprompts.h"
+#include "fakes/fakeshell.h"
+#include "ui/mainwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A main window on a temporary program folder and diary folder, with fake prompts
+// and shell, on 14 June 2002.
+class WindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir programTemp;
+    QTemporaryDir diaryTemp;
+    QString programDir = programTemp.path();
+    QString diaryDir = diaryTemp.path();
+    FakePrompts prompts;
+    FakeShell shell;
+    std::unique_ptr<MainWindow> window;
+
+    QString settingsPath() const { return programDir + QStringLiteral("/kovrane4.ini"); }
+
+    void writeSettings(const QStringList& lines) {
+        ASSERT_TRUE(textfile::writeText(settingsPath(), lines.join(QStringLiteral("\r\n"))));
+    }
+    // A settings file naming the diary folder, plus the given key lines.
+    void writeSettingsWith(const QStringList& keyLines) {
+        writeSettings(
+            QStringList{QStringLiteral("[Kovrane4]"), QStringLiteral("DiaryDir=") + diaryDir} +
+            keyLines);
+    }
+
+    MainWindow::StartResult start(const QDate& today = QDate(2002, 6, 14)) {
+        window = std::make_unique<MainWindow>(programDir, today, prompts, shell);
+        return window->startUp();
+    }
+
+    template <class T = QWidget> T* control(const char* name) const {
+        auto* w = window->findChild<T*>(QLatin1String(name));
+        if (!w && QLatin1String(name) == QLatin1String("Form1"))
+            w = qobject_cast<T*>(window.get());
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString labelText(const char* name) const { return control<QLabel>(name)->text(); }
+
+    static QByteArray bytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeBytes(const QString& path, const QByteArray& data) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+};
