@@ -1,3 +1,4 @@
+#include "app/startupprobe.h"
 #include "platform/desktop.h"
 #include "platform/qtprompts.h"
 #include "platform/qtshell.h"
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
     if (window.startUp() != MainWindow::StartResult::Ready)
         return 0;
     window.show();
+    if (quitWhenShownIfAsked(window))
+        return 0;
     return app.exec();
 }

@@ -9,16 +9,13 @@ namespace twips {
 
 constexpr int perPixel = 15;
 
-inline int toPixels(double twips)
-{
+inline int toPixels(double twips) {
     return int(std::lround(twips / perPixel));
 }
-inline int fromPixels(int pixels)
-{
+inline int fromPixels(int pixels) {
     return pixels * perPixel;
 }
-inline QRect toPixelRect(int left, int top, int width, int height)
-{
+inline QRect toPixelRect(int left, int top, int width, int height) {
     return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
 }
 

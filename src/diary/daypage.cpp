@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -15,11 +17,29 @@ constexpr QStringView kTableStart =
 constexpr std::array<QStringView, 6> kEndMarkers = {u"<BR>", u"</P>", u"</A>",
                                                     u"<br>", u"</p>", u"</a>"};
 
-// ---- writer ----------------------------------------------------------------------------
-
 bool startsWithAt(QStringView text, qsizetype at, QStringView what) {
     return text.size() - at >= what.size() && text.sliced(at, what.size()) == what;
 }
+
+// How body text is written, by ASCII code: each character as itself or as its entity, padded
+// to eight characters so that one fixed-size copy writes any of them.
+struct Escape {
+    char16_t text[8];
+    qsizetype size;
+};
+constexpr std::array<Escape, 128> kEscapes = [] {
+    std::array<Escape, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = {{c}, 1};
+    table[u'<'] = {u"&lt;", 4};
+    table[u'>'] = {u"&gt;", 4};
+    table[u'&'] = {u"&amp;", 5};
+    table[u'"'] = {u"&quot;", 6};
+    table[u' '] = {u"&nbsp;", 6};
+    return table;
+}();
+
+// ---- writer ----------------------------------------------------------------------------
 
 // BaseFontSize read as a number, rounded half to even, plus one; nothing when the text is
 // not a finite number small enough to be written as a whole number.
@@ -76,6 +96,20 @@ QString headerTable(const DiaryEntry& entry, const PageSettings& settings) {
     return table;
 }
 
+// Whether `mark` occurs right after one of `before`: "http://" and "https://" share "://",
+// so one quick scan for its first character finds both.
+bool containsAfter(QStringView text, QStringView mark, std::initializer_list<QStringView> before) {
+    for (qsizetype at = text.indexOf(mark[0]); at >= 0; at = text.indexOf(mark[0], at + 1)) {
+        if (!startsWithAt(text, at, mark))
+            continue;
+        for (QStringView prefix : before) {
+            if (at >= prefix.size() && text.sliced(at - prefix.size(), prefix.size()) == prefix)
+                return true;
+        }
+    }
+    return false;
+}
+
 // ---- DecodeMarkup --------------------------------------------------------------------
 //
 // Decoding one marker at a time, always rescanning from the start, costs time quadratic in
@@ -90,6 +124,59 @@ QString headerTable(const DiaryEntry& entry, const PageSettings& settings) {
 //   "&nbsp;" -> " "   can complete "<A HREF" around it.
 // So the markers can be cleared by kind in priority order, each pass handling at once the
 // markers of higher priority that its own changes complete.
+
+// The entity starting at p[0] == '&' with `left` characters from there on: its character and
+// length, or length 0 when none starts there.
+struct Entity {
+    char16_t c;
+    qsizetype size;
+};
+Entity entityAt(const char16_t* p, qsizetype left) {
+    const std::u16string_view rest(p + 1, std::min<qsizetype>(left - 1, 5));
+    if (rest.starts_with(u"lt;"))
+        return {u'<', 4};
+    if (rest.starts_with(u"gt;"))
+        return {u'>', 4};
+    if (rest.starts_with(u"amp;"))
+        return {u'&', 5};
+    if (rest.starts_with(u"quot;"))
+        return {u'"', 6};
+    if (rest.starts_with(u"nbsp;"))
+        return {u' ', 6};
+    return {0, 0};
+}
+
+// Each entity of the line decoded once, left to right. When the result holds no marker, no
+// decoding completed another marker, and this is the full result: a marker made along the
+// way would still stand in it.
+QString decodeEntitiesOnce(const QString& line) {
+    const char16_t* in = reinterpret_cast<const char16_t*>(line.constData());
+    const qsizetype n = line.size();
+    QString out(n, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < n;) {
+        const Entity e = in[i] == u'&' ? entityAt(in + i, n - i) : Entity{0, 0};
+        *d++ = e.size ? e.c : in[i];
+        i += e.size ? e.size : 1;
+    }
+    out.truncate(d - reinterpret_cast<char16_t*>(out.data()));
+    return out;
+}
+
+bool holdsMarker(const QString& text) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == u'&' && entityAt(p + i, n - i).size)
+            return true;
+        if (p[i] == u'<') {
+            const std::u16string_view rest(p + i + 1, std::min<qsizetype>(n - i - 1, 6));
+            if (rest.starts_with(u"P>") || rest.starts_with(u"A HREF"))
+                return true;
+        }
+    }
+    return false;
+}
 
 QString replaceAll(const QString& text, QStringView marker, QStringView by) {
     qsizetype at = text.indexOf(marker);
@@ -137,7 +224,6 @@ public:
         m_out.reserve(in.size());
     }
 
-    bool atEnd() const { return m_inPos >= m_inEnd; }
     bool next(QStringView marker) const {
         return m_inEnd - m_inPos >= marker.size() && m_in.sliced(m_inPos, marker.size()) == marker;
     }
@@ -145,7 +231,16 @@ public:
         return m_out.size() - m_outBegin >= text.size() && QStringView(m_out).endsWith(text);
     }
     void skip(qsizetype count) { m_inPos += count; }
-    void copyOne() { m_out += m_in[m_inPos++]; }
+    // Copies the text up to the next `marker` of the unread part and stands on it; returns
+    // false, having copied everything, when there is none.
+    bool copyTo(QStringView marker) {
+        const qsizetype at = m_in.indexOf(marker, m_inPos);
+        const bool found = at >= 0 && at + marker.size() <= m_inEnd;
+        const qsizetype to = found ? at : m_inEnd;
+        m_out += m_in.sliced(m_inPos, to - m_inPos);
+        m_inPos = to;
+        return found;
+    }
     void put(QChar c) { m_out += c; }
     void put(QStringView text) { m_out += text; }
     // ">" completes a "<P>" that is then replaced at once.
@@ -201,13 +296,9 @@ QString decodeGreater(const QString& text) {
     if (!text.contains(u"&gt;"))
         return text;
     DecodeStream s(text);
-    while (!s.atEnd()) {
-        if (s.next(u"&gt;")) {
-            s.skip(4);
-            s.putGreater();
-        } else {
-            s.copyOne();
-        }
+    while (s.copyTo(u"&gt;")) {
+        s.skip(4);
+        s.putGreater();
     }
     return s.result();
 }
@@ -216,11 +307,7 @@ QString decodeAmpersand(const QString& text) {
     if (!text.contains(u"&amp;"))
         return text;
     DecodeStream s(text);
-    while (!s.atEnd()) {
-        if (!s.next(u"&amp;")) {
-            s.copyOne();
-            continue;
-        }
+    while (s.copyTo(u"&amp;")) {
         s.skip(5);
         // The "&" just made starts a new marker with what follows it.
         while (s.next(u"amp;"))
@@ -249,11 +336,7 @@ QString decodeSpace(const QString& text) {
     if (!text.contains(u"&nbsp;"))
         return text;
     DecodeStream s(text);
-    while (!s.atEnd()) {
-        if (!s.next(u"&nbsp;")) {
-            s.copyOne();
-            continue;
-        }
+    while (s.copyTo(u"&nbsp;")) {
         s.skip(6);
         const bool link = s.outEndsWith(u"<A") && s.next(u"HREF");
         s.put(u' ');
@@ -319,10 +402,11 @@ QString firstBodyLine(QString line, bool skipBaseFont) {
             out += QStringView(line).sliced(from, br - from);
             from = br + 4;
             if (from > lastText) // nothing but spaces follows: the line ends here
-                return out;
+                break;
             out += kCrLf;
         }
-        out += QStringView(line).sliced(from);
+        if (from <= lastText)
+            out += QStringView(line).sliced(from);
         line = out;
     }
     qsizetype cut = -1;
@@ -365,72 +449,40 @@ QString ColorToHex(quint32 color) {
 }
 
 QString BodyLineToHtml(const QString& line) {
-    if (line.contains(u"http://") || line.contains(u"https://"))
+    if (containsAfter(line, u"://", {u"http", u"https"}))
         return u"<A HREF=\""_s + line + u"\" target=\"_blank\">"_s + line + u"</A>"_s;
-    if (line.contains(u"www."))
+    if (containsAfter(line, u".", {u"www"}))
         return u"<A HREF=\"http://"_s + line + u"\" target=\"_blank\">"_s +
                trimSpaces(line).toString() + u"</A>"_s;
 
+    // An image or link tag from the image command stays as it is, with all after it.
+    qsizetype stop = line.indexOf(u'<');
+    while (stop >= 0 && !startsWithAt(line, stop + 1, u"img") &&
+           !startsWithAt(line, stop + 1, u"href"))
+        stop = line.indexOf(u'<', stop + 1);
+    if (stop < 0)
+        stop = line.size();
+
     // Measure first, then fill: one allocation however much the line grows.
-    const QStringView in(line);
-    const qsizetype n = in.size();
-    qsizetype stop = n;
-    qsizetype grown = 0;
-    for (qsizetype i = 0; i < stop; ++i) {
-        switch (in[i].unicode()) {
-        case u'<':
-            // An image or link tag from the image command stays as it is, with all after it.
-            if (startsWithAt(in, i + 1, u"img") || startsWithAt(in, i + 1, u"href"))
-                stop = i;
-            else
-                grown += 3;
-            break;
-        case u'>':
-            grown += 3;
-            break;
-        case u'&':
-            grown += 4;
-            break;
-        case u'"':
-        case u' ':
-            grown += 5;
-            break;
-        default:
-            break;
-        }
-    }
-    if (grown == 0)
+    const char16_t* in = reinterpret_cast<const char16_t*>(line.constData());
+    qsizetype size = line.size();
+    for (qsizetype i = 0; i < stop; ++i)
+        size += in[i] < 128 ? kEscapes[in[i]].size - 1 : 0;
+    if (size == line.size())
         return line;
-    QString out(n + grown, Qt::Uninitialized);
-    QChar* d = out.data();
-    const auto put = [&d](QStringView text) {
-        std::copy(text.begin(), text.end(), d);
-        d += text.size();
-    };
+    QString out(size + 8, Qt::Uninitialized); // room for the last fixed-size copy
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
     for (qsizetype i = 0; i < stop; ++i) {
-        const QChar c = in[i];
-        switch (c.unicode()) {
-        case u'<':
-            put(u"&lt;");
-            break;
-        case u'>':
-            put(u"&gt;");
-            break;
-        case u'&':
-            put(u"&amp;");
-            break;
-        case u'"':
-            put(u"&quot;");
-            break;
-        case u' ':
-            put(u"&nbsp;");
-            break;
-        default:
+        const char16_t c = in[i];
+        if (c < 128) {
+            std::memcpy(d, kEscapes[c].text, sizeof kEscapes[c].text);
+            d += kEscapes[c].size;
+        } else {
             *d++ = c;
-            break;
         }
     }
-    put(in.sliced(stop));
+    std::copy(in + stop, in + line.size(), d);
+    out.truncate(size);
     return out;
 }
 
@@ -470,6 +522,10 @@ QString DecodeMarkup(const QString& line) {
     // Every marker starts with "&" or "<".
     if (!line.contains(u'&') && !line.contains(u'<'))
         return line;
+    // The common line: decoding each entity once leaves no marker, so no change made another.
+    QString once = decodeEntitiesOnce(line);
+    if (!holdsMarker(once))
+        return once;
     QString text = replaceAll(line, u"&lt;", u"<");
     text = replaceAll(text, u"<P>", kCrLf);
     text = applyLinkRule(text);

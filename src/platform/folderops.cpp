@@ -42,8 +42,8 @@ QByteArray rawLinkTarget(const QString& link) {
     // QFileInfo gives the target made absolute; a relative link inside the tree must
     // stay relative so it still points into the moved tree.
     QByteArray buffer(4096, '\0');
-    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), buffer.data(),
-                                 size_t(buffer.size()));
+    const ssize_t n =
+        ::readlink(QFile::encodeName(link).constData(), buffer.data(), size_t(buffer.size()));
     if (n < 0 || n >= buffer.size())
         return {};
     buffer.truncate(n);
@@ -51,8 +51,8 @@ QByteArray rawLinkTarget(const QString& link) {
 }
 
 bool copyEntries(const QString& from, const QString& to) {
-    const QFileInfoList entries = QDir(from).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const QString target = to + QLatin1Char('/') + entry.fileName();
         if (entry.isSymLink()) {
@@ -102,9 +102,8 @@ bool isInside(const QString& folder, const QString& tree) {
 
 QString freeSiblingName(const QString& dir, const QString& name) {
     for (;;) {
-        const QString candidate =
-            dir + QStringLiteral("/.") + name + QStringLiteral(".moving-") +
-            QString::number(QRandomGenerator::global()->generate(), 16);
+        const QString candidate = dir + QStringLiteral("/.") + name + QStringLiteral(".moving-") +
+                                  QString::number(QRandomGenerator::global()->generate(), 16);
         if (!entryExists(candidate))
             return candidate;
     }
@@ -129,7 +128,7 @@ RenameResult renameNoReplace(const QString& from, const QString& to) {
         return RenameResult::CrossDevice;
     if (errno != EINVAL && errno != ENOSYS)
         return RenameResult::Failed;
-    // Some file systems lack the flag: test first and accept the short window.
+        // Some file systems lack the flag: test first and accept the short window.
 #endif
     if (entryExists(to))
         return RenameResult::Failed;

@@ -48,7 +48,8 @@ FileDialogInfo OpenFileDialog(Shell& shell, QWidget* owner, FileDialogInfo info)
 }
 
 QString SelectFolder(Shell& shell, const QString& shownDiaryDir) {
-    const std::optional<QString> chosen = shell.pickFolder(u"Webページの保存先を選択してください"_s);
+    const std::optional<QString> chosen =
+        shell.pickFolder(u"Webページの保存先を選択してください"_s);
     return chosen && !chosen->isEmpty() ? *chosen : shownDiaryDir;
 }
 

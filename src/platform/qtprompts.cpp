@@ -60,8 +60,8 @@ Prompts::Button answerOf(QMessageBox::StandardButton button, Prompts::Buttons bu
 }
 
 std::unique_ptr<QInputDialog> makeInputDialog(const QString& prompt, const QString& caption,
-                                              const QString& preset,
-                                              std::optional<QPoint> position, QWidget* parent) {
+                                              const QString& preset, std::optional<QPoint> position,
+                                              QWidget* parent) {
     auto dialog = std::make_unique<QInputDialog>(parent);
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setWindowTitle(captionOrTitle(caption));

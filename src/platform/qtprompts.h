@@ -37,6 +37,5 @@ Prompts::Button answerOf(QMessageBox::StandardButton button, Prompts::Buttons bu
 
 // The dialog input() shows; position is its top left corner in twips.
 std::unique_ptr<QInputDialog> makeInputDialog(const QString& prompt, const QString& caption,
-                                              const QString& preset,
-                                              std::optional<QPoint> position,
+                                              const QString& preset, std::optional<QPoint> position,
                                               QWidget* parent = nullptr);

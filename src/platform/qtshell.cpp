@@ -18,8 +18,7 @@ QStringList nameFiltersFromPieces(const QStringList& pieces) {
     QStringList filters;
     for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
         // Patterns come ";"-separated; Qt separates them with spaces.
-        const QString patterns =
-            pieces[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ').trimmed();
+        const QString patterns = pieces[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ').trimmed();
         if (patterns.isEmpty())
             continue;
         // The description is shown as given; the dialog hides the "(patterns)" it needs.

@@ -184,7 +184,9 @@ void MainWindow::buildWindow() {
                           artwork::titleSkin(twips::toPixelRect(0, 0, 11385, 495).size()));
     m_edgeSkin = picture(this, QStringLiteral("Image3"), 11280, 0, 480, 8100,
                          artwork::edgeSkin(twips::toPixelRect(0, 0, 480, 8100).size()));
-    windowless << m_dateLabel << m_closeBox << m_minimiseBox << m_titleSkin << m_edgeSkin;
+    // The two boxes lie in front of the date label that spans the whole title area, or
+    // the label would take their clicks.
+    windowless << m_closeBox << m_minimiseBox << m_dateLabel << m_titleSkin << m_edgeSkin;
 
     // Calendar.
     m_calendarFrame =
@@ -209,11 +211,13 @@ void MainWindow::buildWindow() {
         m_weekdayHeads[i] = label(m_calendarPanel, arrayName("Label4", i), 120 + 240 * i, 480, 255,
                                   255, weekdays[i]);
         m_weekdayHeads[i]->setAlignment(Qt::AlignCenter);
+        m_weekdayHeads[i]->setFont(designFont(7.5));
     }
     for (int i = 0; i < 42; ++i) {
         m_dayCells[i] = label(m_calendarPanel, arrayName("Label11", i), 120 + 240 * (i % 7),
                               720 + 240 * (i / 7), 255, 255);
         m_dayCells[i]->setAlignment(Qt::AlignCenter);
+        m_dayCells[i]->setFont(designFont(7.5));
     }
 
     // Editor.

@@ -1,19 +1,12 @@
 #include "web/calendarpage.h"
 
 #include "diary/calendarmath.h"
+#include "diary/daypage.h"
 #include "diary/folderlayout.h"
 
 #include <QStringList>
 
 namespace {
-
-// Same rule as the day pages: RRGGBB in upper-case hex from a 0x00BBGGRR value.
-QString colorToHex(quint32 color) {
-    QString hex;
-    for (int shift = 0; shift <= 16; shift += 8)
-        hex += QString::number((color >> shift) & 0xFF, 16).toUpper().rightJustified(2, u'0');
-    return hex;
-}
 
 const QString metaCharset =
     QStringLiteral(R"(<META http-equiv="Content-Type" content="text/html; charset=Shift_JIS">)");
@@ -86,7 +79,7 @@ QString CalendarPageWriter(
     lines << QStringLiteral("<HTML>") << QStringLiteral("<HEAD>") << metaCharset
           << QStringLiteral("<TITLE>") + year + u'年' + month + QStringLiteral("月</TITLE>")
           << QStringLiteral(R"(<base target="header2">)") << QStringLiteral("</HEAD>")
-          << QStringLiteral(R"(<BODY BGCOLOR="#)") + colorToHex(backColor) + QStringLiteral(R"(">)")
+          << QStringLiteral(R"(<BODY BGCOLOR="#)") + ColorToHex(backColor) + QStringLiteral(R"(">)")
           << QStringLiteral(R"(<P><CENTER><B><FONT COLOR="#FF0000">)") + previousPiece + year +
                  u'年' + month + QStringLiteral("月 <B><FONT COLOR=#0000ff>") + nextPiece
           << QStringLiteral(R"(<TABLE BORDER="0" ALIGN="CENTER">)") << QStringLiteral("<TR>");

@@ -28,14 +28,16 @@ constexpr const char* childModeVar = "ZERURIRU4_GUARD_CHILD_MODE";
 [[maybe_unused]] const bool childRan = [] {
     if (!qEnvironmentVariableIsSet(childDirVar))
         return false;
-    InstanceGuard guard(qEnvironmentVariable(childDirVar));
-    const bool acquired = guard.tryAcquire();
-    std::fputs(acquired ? "acquired\n" : "refused\n", stdout);
-    std::fflush(stdout);
-    if (qEnvironmentVariable(childModeVar) == u"crash"_s)
-        std::raise(SIGKILL);
-    while (std::getchar() != EOF) {
-    }
+    {
+        InstanceGuard guard(qEnvironmentVariable(childDirVar));
+        const bool acquired = guard.tryAcquire();
+        std::fputs(acquired ? "acquired\n" : "refused\n", stdout);
+        std::fflush(stdout);
+        if (qEnvironmentVariable(childModeVar) == u"crash"_s)
+            std::raise(SIGKILL);
+        while (std::getchar() != EOF) {
+        }
+    }              // a copy that ends normally gives its lock back
     std::_Exit(0); // no test of this program runs in the child
 }();
 
@@ -106,7 +108,8 @@ TEST_F(InstanceGuardTest, LockStaysOutOfTheProgramFolder) {
     EXPECT_TRUE(QFileInfo::exists(guard.lockFilePath()));
     EXPECT_EQ(guard.lockFilePath(), InstanceGuard::defaultLockFilePath(m_programDir));
     EXPECT_FALSE(guard.lockFilePath().startsWith(m_programDir));
-    EXPECT_TRUE(QDir(m_programDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+    EXPECT_TRUE(QDir(m_programDir)
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                     .isEmpty());
 }
 

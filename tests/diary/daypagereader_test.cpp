@@ -83,6 +83,7 @@ TEST(DayPageReader, BodyLineRules) {
         {"lower-case end markers", {u"a</p>"_s, u"b</a>"_s, u"c<br>"_s}, u"a\r\nb\r\nc"_s},
         {"first line cut at markup only", {u"a&lt;b&nbsp;&gt;&nbsp;c</P>d<BR>"_s}, u"a<b > c"_s},
         {"first line break inside", {u"a<BR>b<BR>&nbsp;"_s}, u"a\r\nb"_s},
+        {"first line ending after a break", {u"x<BR>y"_s}, u"x\r\ny"_s},
         {"image tag kept",
          {u"<img border=\"0\" src=\"../../pict/a.jpg\"><BR>"_s, u"a&nbsp;<img src=\"b\"><BR>"_s},
          u"<img border=\"0\" src=\"../../pict/a.jpg\">\r\na <img src=\"b\">"_s},

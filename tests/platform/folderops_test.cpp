@@ -124,22 +124,19 @@ TEST_F(FolderOps, RefusedMovesLeaveTheSourceWhole) {
         {"target holds a file named Diary",
          [](FolderOps& f) { writeFile(f.m_new + u"/Diary"_s, "file"); }, targetNew, false},
         {"target holds a dangling link named Diary",
-         [](FolderOps& f) { QFile::link(u"/nowhere"_s, f.m_new + u"/Diary"_s); }, targetNew,
-         false},
+         [](FolderOps& f) { QFile::link(u"/nowhere"_s, f.m_new + u"/Diary"_s); }, targetNew, false},
         {"full Diary, across file systems",
-         [](FolderOps& f) { writeFile(f.m_new + u"/Diary/keep.html"_s, "mine"); }, targetNew,
-         true},
+         [](FolderOps& f) { writeFile(f.m_new + u"/Diary/keep.html"_s, "mine"); }, targetNew, true},
         {"target folder missing", [](FolderOps&) {},
          [](FolderOps& f) { return f.m_tmp.filePath(u"missing"_s); }, false},
-        {"into itself", [](FolderOps&) {},
-         [](FolderOps& f) { return f.m_source + u"/2002_07"_s; }, false},
+        {"into itself", [](FolderOps&) {}, [](FolderOps& f) { return f.m_source + u"/2002_07"_s; },
+         false},
         {"into itself, across file systems", [](FolderOps&) {},
          [](FolderOps& f) { return f.m_source + u"/2002_07"_s; }, true},
         {"a pipe in the tree cannot be copied",
          [](FolderOps& f) {
-             ASSERT_EQ(::mkfifo(QFile::encodeName(f.m_source + u"/2002_07/pipe"_s).constData(),
-                                0600),
-                       0);
+             ASSERT_EQ(
+                 ::mkfifo(QFile::encodeName(f.m_source + u"/2002_07/pipe"_s).constData(), 0600), 0);
              f.m_before = snapshot(f.m_source);
          },
          targetNew, true},

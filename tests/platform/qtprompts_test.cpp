@@ -1,10 +1,10 @@
 #include "platform/qtprompts.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <functional>
@@ -49,22 +49,22 @@ TEST(QtPrompts, MessageBoxesShowEachCombination) {
     const QList<Row> rows = {
         {"notice", u"情報"_s, Icon::None, Buttons::Ok, Button::Ok, QMessageBox::NoIcon,
          QMessageBox::Ok, QMessageBox::Ok, u"情報"_s},
-        {"notice without caption", u""_s, Icon::None, Buttons::Ok, Button::Ok,
-         QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, u"Zeruriru4"_s},
+        {"notice without caption", u""_s, Icon::None, Buttons::Ok, Button::Ok, QMessageBox::NoIcon,
+         QMessageBox::Ok, QMessageBox::Ok, u"Zeruriru4"_s},
         {"refusal", u"警告"_s, Icon::Stop, Buttons::Ok, Button::Ok, QMessageBox::Critical,
          QMessageBox::Ok, QMessageBox::Ok, u"警告"_s},
         {"missing folder", u"注意"_s, Icon::Exclamation, Buttons::Ok, Button::Ok,
          QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, u"注意"_s},
-        {"question", u"確認"_s, Icon::Question, Buttons::YesNo, Button::Yes,
-         QMessageBox::Question, yesNo, QMessageBox::Yes, u"確認"_s},
+        {"question", u"確認"_s, Icon::Question, Buttons::YesNo, Button::Yes, QMessageBox::Question,
+         yesNo, QMessageBox::Yes, u"確認"_s},
         {"overwrite question", u"上書きの確認"_s, Icon::Information, Buttons::YesNo, Button::No,
          QMessageBox::Information, yesNo, QMessageBox::No, u"上書きの確認"_s},
     };
     const QString text = u"カレンダーを出力しますか?\n<b>2002/06</b>"_s;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto box = makeMessageBox(text, row.caption, row.icon, row.buttons,
-                                        row.defaultButton);
+        const auto box =
+            makeMessageBox(text, row.caption, row.icon, row.buttons, row.defaultButton);
         EXPECT_EQ(box->windowTitle(), row.wantTitle);
         EXPECT_EQ(box->text(), text);
         EXPECT_EQ(box->textFormat(), Qt::PlainText); // "<b>" shows as typed
@@ -94,9 +94,7 @@ TEST(QtPrompts, MessageAnswersTheButtonPressed) {
     const auto click = [](QMessageBox::StandardButton which) {
         return [which](QMessageBox* box) { box->button(which)->click(); };
     };
-    const auto key = [](Qt::Key k) {
-        return [k](QMessageBox* box) { QTest::keyClick(box, k); };
-    };
+    const auto key = [](Qt::Key k) { return [k](QMessageBox* box) { QTest::keyClick(box, k); }; };
     const QList<Row> rows = {
         {"yes", Buttons::YesNo, Button::Yes, click(QMessageBox::Yes), Button::Yes},
         {"no", Buttons::YesNo, Button::Yes, click(QMessageBox::No), Button::No},

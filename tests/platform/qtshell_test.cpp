@@ -23,9 +23,11 @@ TEST(QtShell, NameFiltersFromPieces) {
         QStringList pieces, want;
     };
     const QList<Row> rows = {
-        {"two pairs", musicPieces,
+        {"two pairs",
+         musicPieces,
          {u"WAVEファイル(*.wav) (*.wav)"_s, u"MIDIファイル(*.mid) (*.mid)"_s}},
-        {"description without patterns", {u"インターネットアドレス"_s, u"*.url"_s},
+        {"description without patterns",
+         {u"インターネットアドレス"_s, u"*.url"_s},
          {u"インターネットアドレス (*.url)"_s}},
         {"several patterns", {u"画像"_s, u"*.jpg;*.gif"_s}, {u"画像 (*.jpg *.gif)"_s}},
         {"unpaired last piece", {u"全て"_s, u"*.*"_s, u"余り"_s}, {u"全て (*.*)"_s}},

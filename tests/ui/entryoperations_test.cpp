@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QtTest/QTest>
 
 using Icon = Prompts::Icon;
 using Buttons = Prompts::Buttons;
@@ -288,4 +289,38 @@ TEST_F(EntryTest, MissingDayKeepsUnsavedTextWhenTheUserSaysNo) {
     expectBox(prompts.boxes()[1], clearQuestion);
     EXPECT_EQ(body(), QStringLiteral("unsaved"));
     EXPECT_EQ(title(), QStringLiteral("mine"));
+}
+
+TEST_F(EntryTest, HoveringATileHighlightsItAndTheSaveSquare) {
+    window->showOutputPanel();
+    auto moveOver = [](QWidget* w) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+    };
+    const QColor highlight(0xFF, 0xE0, 0xC0);
+    auto back = [this](const char* name) {
+        return control<QLabel>(name)->palette().color(QPalette::Window);
+    };
+    moveOver(control("Label22_1"));
+    EXPECT_EQ(back("Label17_1"), highlight);
+    EXPECT_EQ(back("Label5_0"), highlight);
+    EXPECT_NE(back("Label17_0"), highlight);
+    moveOver(control("Label17_2"));
+    EXPECT_EQ(back("Label17_2"), highlight);
+    EXPECT_NE(back("Label17_1"), highlight);
+    moveOver(control("Label7")); // the window's background resets every highlight
+    EXPECT_NE(back("Label17_2"), highlight);
+    EXPECT_NE(back("Label5_0"), highlight);
+}
+
+TEST_F(EntryTest, ClickingATileOrItsIconRunsItsAction) {
+    window->showOutputPanel();
+    QTest::mouseClick(control("Image2_1"), Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(calendarPage));
+    EXPECT_FALSE(control("Picture3")->isVisibleTo(window.get()));
+    window->showOutputPanel();
+    prompts.answer(Button::Yes);
+    QTest::mouseClick(control("Label17_1"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(prompts.boxes().size(), 1); // the overwrite question of the calendar page
 }
