@@ -1,5 +1,7 @@
 #include "diary/daypage.h"
 
+#include "base/htmlpage.h"
+
 #include <QStringView>
 #include <algorithm>
 #include <array>
@@ -489,9 +491,9 @@ QString BodyLineToHtml(const QString& line) {
 QString DayPageWriter(const DiaryEntry& entry, const PageSettings& settings) {
     QString page;
     page.reserve(400 + entry.title.size() * 3 + entry.body.size() * 2);
-    page += u"<HTML>\r\n<HEAD>\r\n"
-            u"<META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\r\n"
-            u"<TITLE>"_s;
+    page += u"<HTML>\r\n<HEAD>\r\n"_s;
+    page += CharsetDeclaration;
+    page += u"\r\n<TITLE>"_s;
     page += entry.title + u"</TITLE>\r\n<!--"_s + entry.weather + u"-->\r\n</HEAD>\r\n"_s;
     page += u"<BODY BGCOLOR=\"#"_s + ColorToHex(settings.backColor) + u"\" TEXT=\"#"_s +
             ColorToHex(settings.textColor) + u"\">\r\n"_s;

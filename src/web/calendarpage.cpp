@@ -1,5 +1,6 @@
 #include "web/calendarpage.h"
 
+#include "base/htmlpage.h"
 #include "diary/calendarmath.h"
 #include "diary/daypage.h"
 #include "diary/folderlayout.h"
@@ -8,8 +9,7 @@
 
 namespace {
 
-const QString metaCharset =
-    QStringLiteral(R"(<META http-equiv="Content-Type" content="text/html; charset=Shift_JIS">)");
+const QString metaCharset = CharsetDeclaration.toString();
 
 struct Column {
     QString background; // with its leading space

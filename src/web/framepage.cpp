@@ -1,5 +1,7 @@
 #include "web/framepage.h"
 
+#include "base/htmlpage.h"
+
 #include <QStringList>
 
 QString FramePageWriter(const QString& title, const QString& year, const QString& month,
@@ -9,8 +11,7 @@ QString FramePageWriter(const QString& title, const QString& year, const QString
     const QStringList lines = {
         QStringLiteral("<html>"),
         QStringLiteral("<head>"),
-        QStringLiteral(
-            R"(<META http-equiv="Content-Type" content="text/html; charset=Shift_JIS">)"),
+        CharsetDeclaration.toString(),
         QStringLiteral("<title>") + title + QStringLiteral("</title>"),
         QStringLiteral("</head>"),
         QStringLiteral(R"(<frameset rows="59" framespacing="1" border="0" frameborder="0">)"),
