@@ -5,8 +5,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QPlainTextEdit window;
     window.resize(774, 495);
