@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -13,6 +14,20 @@ QStringList installedFontFamilies() {
     QStringList families = QFontDatabase::families();
     families.removeIf([](const QString& name) { return name.startsWith(u'@'); });
     return families;
+}
+
+void substituteWindowsJapaneseFonts() {
+    // Settings and layouts name the Windows Japanese fonts; the IPA fonts have the same
+    // metrics, so text keeps its design size.
+    const std::pair<const char16_t*, const char16_t*> substitutes[] = {
+        {u"ＭＳ Ｐゴシック", u"IPAPGothic"}, {u"MS PGothic", u"IPAPGothic"},
+        {u"MS UI Gothic", u"IPAPGothic"},    {u"ＭＳ ゴシック", u"IPAGothic"},
+        {u"MS Gothic", u"IPAGothic"},        {u"ＭＳ Ｐ明朝", u"IPAPMincho"},
+        {u"MS PMincho", u"IPAPMincho"},      {u"ＭＳ 明朝", u"IPAMincho"},
+        {u"MS Mincho", u"IPAMincho"},
+    };
+    for (const auto& [windowsName, ipaName] : substitutes)
+        QFont::insertSubstitution(QString::fromUtf16(windowsName), QString::fromUtf16(ipaName));
 }
 
 void setClipboardText(const QString& text) {

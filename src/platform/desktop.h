@@ -10,6 +10,9 @@ class QTranslator;
 QStringList installedFontFamilies();
 
 // Replaces the clipboard's content by text.
+// Lets the Windows Japanese font names the settings use find the installed IPA fonts.
+void substituteWindowsJapaneseFonts();
+
 void setClipboardText(const QString& text);
 
 // Installs Qt's own Japanese translation ("qtbase_ja") on app, so the standard dialogs

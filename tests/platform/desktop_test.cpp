@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -32,3 +33,15 @@ TEST(Desktop, QtJapaneseTranslationTurnsStandardTextsJapanese) {
 }
 
 } // namespace
+
+TEST(Desktop, WindowsJapaneseFontNamesFindTheIpaFonts) {
+    substituteWindowsJapaneseFonts();
+    const std::pair<const char*, const char*> cases[] = {{"ＭＳ Ｐゴシック", "IPAPGothic"},
+                                                         {"MS UI Gothic", "IPAPGothic"},
+                                                         {"ＭＳ ゴシック", "IPAGothic"},
+                                                         {"ＭＳ 明朝", "IPAMincho"}};
+    for (const auto& [windowsName, ipaName] : cases)
+        EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(windowsName))).family(),
+                  QString::fromUtf8(ipaName))
+            << windowsName;
+}

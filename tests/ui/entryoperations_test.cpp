@@ -324,3 +324,25 @@ TEST_F(EntryTest, ClickingATileOrItsIconRunsItsAction) {
     QTest::mouseClick(control("Label17_1"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(prompts.boxes().size(), 1); // the overwrite question of the calendar page
 }
+
+TEST_F(EntryTest, ReadingShowsTheWeatherPictureAndThePhotoFromThePictureFolder)
+{
+    QDir().mkpath(diaryDir + QStringLiteral("/pict"));
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(diaryDir + QStringLiteral("/pict/x.png")));
+    // The link names another folder; the picture is always taken from the current one.
+    writeBytes(dayPage,
+               "<HTML>\r\n<HEAD>\r\n<TITLE>T</TITLE>\r\n<!--\x89\x4a-->\r\n</HEAD>\r\n"
+               "<BODY>\r\n<BASEFONT SIZE=\"3\"><TABLE BORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\" "
+               "WIDTH=\"100%\" > \r\n<TR>\r\n<TD ALIGN=\"center\"><IMG SRC=\"../../old/x.png\"></TD>\r\n"
+               "</TR>\r\n</TABLE>\r\nb<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n");
+    window->ReadDiary();
+    EXPECT_EQ(window->photoName(), QStringLiteral("x.png"));
+    EXPECT_EQ(control("Picture7")->toolTip(), QStringLiteral("x.png"));
+    EXPECT_FALSE(control<QLabel>("Picture7Image")->pixmap().isNull());
+    EXPECT_EQ(window->weatherName(), QStringLiteral("雨"));
+    EXPECT_EQ(control("Image10")->toolTip(), QStringLiteral("雨"));
+    EXPECT_FALSE(control<QLabel>("Image10")->pixmap().isNull());
+    EXPECT_EQ(body(), QStringLiteral("b"));
+}
