@@ -84,14 +84,14 @@ void MainWindow::ReadDiary() {
     if (!folderExists(MonthFolderPath(root, key))) {
         m_prompts.stop(QStringLiteral("指定月の日記はないよ？"), QStringLiteral("警告"));
         if (mayClear(false))
-            m_bodyEdit->clear();
+            clearBody();
         return;
     }
     const QString page = DayPagePath(root, key, ext);
     if (!fileExists(page)) {
         m_prompts.stop(QStringLiteral("指定日の日記はないよ？"), QStringLiteral("警告"));
         if (mayClear(true)) {
-            m_bodyEdit->clear();
+            clearBody();
             m_titleEdit->clear();
         }
         return;
@@ -102,7 +102,7 @@ void MainWindow::ReadDiary() {
         !m_prompts.ask(clearQuestion, QStringLiteral("確認")))
         return;
 
-    m_bodyEdit->clear();
+    clearBody();
     const auto lines = textfile::readLines(page);
     if (lines) {
         const DayPageContent content = DayPageReader(*lines);
@@ -117,6 +117,12 @@ void MainWindow::ReadDiary() {
         m_bodyEdit->setPlainText(entryToEditor(content.body));
     }
     m_entryDirty = false;
+}
+
+void MainWindow::clearBody() {
+    // Emptying an empty body is no change of the entry.
+    if (!m_bodyEdit->document()->isEmpty())
+        m_bodyEdit->clear();
 }
 
 void MainWindow::showWeather(const QString& name) {

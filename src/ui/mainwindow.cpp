@@ -77,6 +77,15 @@ MainWindow::MainWindow(const QString& programDir, const QDate& today, Prompts& p
         connect(m_outputTiles[i], &ClickLabel::moved, this, hover);
         connect(m_outputCaptions[i], &ClickLabel::moved, this, hover);
     }
+    // Fields, buttons, trees and panels keep their pointer moves to themselves; these too
+    // end every highlight.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_bodyEdit->viewport(), m_titleEdit, m_newButton, m_changeButton, m_addButton,
+             m_deleteButton, m_trees[0]->viewport(), m_trees[1]->viewport(), m_trees[2]->viewport(),
+             m_monthLabel, m_calendarPanel, m_settingsPanel, m_photoPanel}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
     for (ClickLabel* l : {m_editorBack, m_titleHeading, m_bodyHeading, m_sideTitle, m_toolbarStrip,
                           m_emblem, m_titleSkin, m_edgeSkin, m_dateLabel})
         connect(l, &ClickLabel::moved, this, &MainWindow::resetHover);
@@ -225,8 +234,16 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
-    hidePanels();
+    // A click on the window's own background; clicks that children pass up do not count.
+    if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint()))
+        hidePanels();
     QWidget::mouseReleaseEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove)
+        resetHover();
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- calendar -----------------------------------------------------------------------------

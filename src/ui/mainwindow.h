@@ -81,6 +81,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
@@ -100,6 +101,7 @@ private:
     void onPhotoDiaryClicked();
     void onDiaryModeClicked(int index);
     void closePhotoPanel();
+    void clearBody();
     void showWeather(const QString& name);
     void showPhoto(const QString& path);
     void resetHover();

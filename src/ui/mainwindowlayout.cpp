@@ -238,7 +238,7 @@ void MainWindow::buildWindow() {
     m_bodyEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_bodyEdit->setFont(designFont(12, false, QStringLiteral("MS UI Gothic")));
     m_splitter = transparentLabel(this, QStringLiteral("Label24"), 8160, 2280, 135, 4815);
-    m_splitter->setCursor(Qt::SplitHCursor);
+    m_splitter->setCursor(Qt::SizeHorCursor);
     m_weatherHeading = transparentLabel(this, QStringLiteral("Label32"), 8400, 1680, 855, 255,
                                         QStringLiteral("天気"));
     m_weatherHeading->setFont(designFont(12, true));

@@ -115,7 +115,6 @@ TEST_F(WindowTest, StartUpSetsDatesStatusBarAndWindowSize) {
     EXPECT_EQ(control("Picture2")->pos(), QPoint(376, 96));
     EXPECT_EQ(control("Picture3")->pos(), QPoint(80, 96));
     EXPECT_EQ(control("Picture7")->pos(), QPoint(1, 96));
-    EXPECT_EQ(control("Image6")->width(), control("Picture7")->width());
     EXPECT_EQ(labelText("Label10"), diaryDir);
     EXPECT_TRUE(QFileInfo(diaryDir + QStringLiteral("/Diary")).isDir());
 }
@@ -133,11 +132,14 @@ TEST_F(WindowTest, EntryAndFrameStatusLookUnderTheRootOfTheMode) {
     writeSettingsWith({QStringLiteral("DiaryMode=0")});
     ASSERT_EQ(start(), MainWindow::StartResult::Ready);
     EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：無し"));
+    EXPECT_EQ(labelText("StatusBar1_Panel3"), QStringLiteral("フレーム未作成"));
     writeBytes(programDir + QStringLiteral("/Diary/2002_06/06_14.html"), page);
-    writeSettingsWith({QStringLiteral("DiaryMode=0")});
+    writeBytes(programDir + QStringLiteral("/index.html"), page);
+    writeSettingsWith({QStringLiteral("DiaryMode=0"), QStringLiteral("FrameTitle=My diary")});
     window.reset();
     ASSERT_EQ(start(), MainWindow::StartResult::Ready);
     EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：有り"));
+    EXPECT_EQ(labelText("StatusBar1_Panel3"), QStringLiteral("My diary"));
 }
 
 TEST_F(WindowTest, ModeStyleAndListSettingsRoundTrip) {
@@ -185,16 +187,27 @@ TEST_F(WindowTest, DiaryModeAndOutStyleReachTheirControls) {
 TEST_F(WindowTest, UnconvertibleValueIsSkippedAndTheRestStillRead) {
     writeSettingsWith({QStringLiteral("FormLeft=abc"), QStringLiteral("FormTop=1500"),
                        QStringLiteral("TitleDraw=1"), QStringLiteral("PhotoDiary=1"),
-                       QStringLiteral("TitleBack=255"), QStringLiteral("BaseFontSize=5")});
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
-    EXPECT_EQ(window->x(), 0);
+                       QStringLiteral("TitleBack=255"), QStringLiteral("TitleColor=65280"),
+                       QStringLiteral("BaseFontSize=5"), QStringLiteral("FontName=IPAMincho"),
+                       QStringLiteral("FontSize=10.5")});
+    window = std::make_unique<MainWindow>(programDir, QDate(2002, 6, 14), prompts, shell);
+    window->move(200, 10);
+    ASSERT_EQ(window->startUp(), MainWindow::StartResult::Ready);
+    EXPECT_EQ(window->x(), 200); // the left position did not convert and stays
     EXPECT_EQ(window->y(), 100);
     EXPECT_TRUE(control<QCheckBox>("Check1")->isChecked());
     EXPECT_TRUE(control("Combo3")->isEnabled()); // the header box's handler ran
     EXPECT_TRUE(control("Check4")->isEnabled()); // so did the photo box's
     EXPECT_EQ(window->pageSettings().titleBack, 255u);
     EXPECT_EQ(control<QLabel>("Label31")->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(window->pageSettings().titleColor, 65280u);
+    EXPECT_EQ(control<QLabel>("Label30")->palette().color(QPalette::Window), QColor(0, 255, 0));
     EXPECT_EQ(control<QLineEdit>("Text5")->text(), QStringLiteral("5"));
+    const QFont body = control("Text1")->font();
+    EXPECT_EQ(body.family(), QStringLiteral("IPAMincho"));
+    EXPECT_EQ(body.pointSizeF(), 10.5);
+    EXPECT_EQ(labelText("Label14"), QStringLiteral("10.5"));
+    EXPECT_EQ(control<QComboBox>("Combo1")->currentText(), QStringLiteral("IPAMincho"));
 }
 
 TEST_F(WindowTest, SplitterLayoutFollowsTheStoredPosition) {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QtTest/QTest>
 
 using Icon = Prompts::Icon;
@@ -280,15 +281,54 @@ TEST_F(EntryTest, MissingDayEmptiesBothFields) {
     EXPECT_EQ(title(), QString());
 }
 
-TEST_F(EntryTest, MissingDayKeepsUnsavedTextWhenTheUserSaysNo) {
-    type(QStringLiteral("mine"), QStringLiteral("unsaved"));
-    prompts.answer(Button::No);
-    window->ReadDiary();
-    ASSERT_EQ(prompts.boxes().size(), 2);
-    EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("指定月の日記はないよ？"));
-    expectBox(prompts.boxes()[1], clearQuestion);
-    EXPECT_EQ(body(), QStringLiteral("unsaved"));
-    EXPECT_EQ(title(), QStringLiteral("mine"));
+TEST_F(EntryTest, MissingMonthOrDayAsksBeforeEmptyingUnsavedText) {
+    struct Case {
+        const char* name;
+        bool monthFolder;
+        const char* message;
+        bool titleEmptied;
+    };
+    const Case cases[] = {{"month", false, "指定月の日記はないよ？", false},
+                          {"day", true, "指定日の日記はないよ？", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.monthFolder)
+            QDir().mkpath(diaryDir + QStringLiteral("/Diary/2002_06"));
+        type(QStringLiteral("mine"), QStringLiteral("unsaved"));
+        prompts.clear();
+        prompts.answer(Button::No);
+        window->ReadDiary();
+        ASSERT_EQ(prompts.boxes().size(), 2);
+        EXPECT_EQ(prompts.boxes()[0].text, QString::fromUtf8(c.message));
+        expectBox(prompts.boxes()[1], clearQuestion);
+        EXPECT_EQ(body(), QStringLiteral("unsaved"));
+        EXPECT_EQ(title(), QStringLiteral("mine"));
+
+        prompts.clear();
+        prompts.answer(Button::Yes);
+        window->ReadDiary();
+        EXPECT_EQ(prompts.boxes().size(), 2);
+        EXPECT_EQ(body(), QString());
+        EXPECT_EQ(title(), c.titleEmptied ? QString() : QStringLiteral("mine"));
+    }
+}
+
+TEST_F(EntryTest, ReadingIntoEmptyFieldsLeavesTheEntryUnchanged) {
+    window->ReadDiary(); // no month folder: the empty body stays empty
+    EXPECT_FALSE(window->entryDirty());
+}
+
+TEST_F(EntryTest, SingleSheetModeKeepsDayAndCalendarPagesBesideTheProgram) {
+    control<QRadioButton>("Option1_0")->click();
+    QDir().mkpath(programDir + QStringLiteral("/Diary")); // where the mode switch moves the diary
+    prompts.clear();
+    type(QStringLiteral("T"), QStringLiteral("b"));
+    prompts.answer(Button::Yes);
+    window->DiarySave();
+    EXPECT_TRUE(QFile::exists(programDir + QStringLiteral("/Diary/2002_06/06_14.html")));
+    EXPECT_TRUE(QFile::exists(programDir + QStringLiteral("/Diary/m_02_06.html")));
+    EXPECT_FALSE(QFile::exists(dayPage));
+    EXPECT_EQ(window->diaryDir(), diaryDir);
 }
 
 TEST_F(EntryTest, HoveringATileHighlightsItAndTheSaveSquare) {
@@ -312,6 +352,10 @@ TEST_F(EntryTest, HoveringATileHighlightsItAndTheSaveSquare) {
     moveOver(control("Label7")); // the window's background resets every highlight
     EXPECT_NE(back("Label17_2"), highlight);
     EXPECT_NE(back("Label5_0"), highlight);
+    moveOver(control("Label17_0"));
+    moveOver(control<QPlainTextEdit>("Text1")->viewport()); // and so does the body
+    EXPECT_NE(back("Label17_0"), highlight);
+    EXPECT_NE(back("Label5_0"), highlight);
 }
 
 TEST_F(EntryTest, ClickingATileOrItsIconRunsItsAction) {
@@ -325,18 +369,18 @@ TEST_F(EntryTest, ClickingATileOrItsIconRunsItsAction) {
     EXPECT_EQ(prompts.boxes().size(), 1); // the overwrite question of the calendar page
 }
 
-TEST_F(EntryTest, ReadingShowsTheWeatherPictureAndThePhotoFromThePictureFolder)
-{
+TEST_F(EntryTest, ReadingShowsTheWeatherPictureAndThePhotoFromThePictureFolder) {
     QDir().mkpath(diaryDir + QStringLiteral("/pict"));
     QImage photo(40, 30, QImage::Format_RGB32);
     photo.fill(Qt::darkGreen);
     ASSERT_TRUE(photo.save(diaryDir + QStringLiteral("/pict/x.png")));
     // The link names another folder; the picture is always taken from the current one.
-    writeBytes(dayPage,
-               "<HTML>\r\n<HEAD>\r\n<TITLE>T</TITLE>\r\n<!--\x89\x4a-->\r\n</HEAD>\r\n"
-               "<BODY>\r\n<BASEFONT SIZE=\"3\"><TABLE BORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\" "
-               "WIDTH=\"100%\" > \r\n<TR>\r\n<TD ALIGN=\"center\"><IMG SRC=\"../../old/x.png\"></TD>\r\n"
-               "</TR>\r\n</TABLE>\r\nb<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n");
+    writeBytes(
+        dayPage,
+        "<HTML>\r\n<HEAD>\r\n<TITLE>T</TITLE>\r\n<!--\x89\x4a-->\r\n</HEAD>\r\n"
+        "<BODY>\r\n<BASEFONT SIZE=\"3\"><TABLE BORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\" "
+        "WIDTH=\"100%\" > \r\n<TR>\r\n<TD ALIGN=\"center\"><IMG SRC=\"../../old/x.png\"></TD>\r\n"
+        "</TR>\r\n</TABLE>\r\nb<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n");
     window->ReadDiary();
     EXPECT_EQ(window->photoName(), QStringLiteral("x.png"));
     EXPECT_EQ(control("Picture7")->toolTip(), QStringLiteral("x.png"));
@@ -345,4 +389,17 @@ TEST_F(EntryTest, ReadingShowsTheWeatherPictureAndThePhotoFromThePictureFolder)
     EXPECT_EQ(control("Image10")->toolTip(), QStringLiteral("雨"));
     EXPECT_FALSE(control<QLabel>("Image10")->pixmap().isNull());
     EXPECT_EQ(body(), QStringLiteral("b"));
+}
+
+TEST_F(EntryTest, ClicksInsideAPanelKeepItOpenAndTheBackgroundClosesIt) {
+    window->show();
+    QWidget* settings = control("Picture2");
+    settings->show();
+    window->showOutputPanel();
+    QTest::mouseClick(control("Label9"), Qt::LeftButton);
+    QTest::mouseClick(control("Picture5"), Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_TRUE(settings->isVisible());
+    QTest::mouseClick(control("Label7"), Qt::LeftButton, {}, QPoint(20, 300));
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_FALSE(control("Picture3")->isVisible());
 }
