@@ -48,4 +48,8 @@ QPixmap layoutPreview(int index, QSize size = QSize(52, 52));
 // The emblem at 16, 32 and 64 pixels.
 QIcon applicationIcon();
 
+// How many times a picture was asked for that was not packed at build time, and so was
+// painted at run time.
+int unpackedPictureRequests();
+
 } // namespace artwork

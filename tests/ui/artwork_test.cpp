@@ -1,9 +1,20 @@
 #include "ui/artwork.h"
 
+#include "fakes/fakeprompts.h"
+#include "fakes/fakeshell.h"
+#include "ui/artworkdraw.h"
+#include "ui/mainwindow.h"
+
+#include <QDir>
+
 #include <QImage>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <vector>
+
+namespace artwork {
+QImage packedPicture(const PictureKey& key);
+}
 
 using namespace Qt::StringLiterals;
 
@@ -151,4 +162,20 @@ TEST(Artwork, ApplicationIconOffersThreeSizes) {
         EXPECT_EQ(image(icon.pixmap(QSize(side, side))), image(artwork::emblem(QSize(side, side))))
             << side;
     }
+}
+
+TEST(Artwork, PackedPicturesAreThePaintedOnes) {
+    for (const artwork::PictureKey& key : artwork::packedPictureKeys()) {
+        const QImage packed = artwork::packedPicture(key);
+        ASSERT_FALSE(packed.isNull()) << int(key.kind) << ' ' << key.index;
+        EXPECT_EQ(packed, artwork::draw(key)) << int(key.kind) << ' ' << key.index;
+    }
+}
+
+TEST(Artwork, TheWindowPaintsNoPictureWhileItStarts) {
+    const int before = artwork::unpackedPictureRequests();
+    FakePrompts prompts;
+    FakeShell shell;
+    MainWindow window(QDir::tempPath(), QDate(2002, 6, 14), prompts, shell);
+    EXPECT_EQ(artwork::unpackedPictureRequests(), before);
 }
