@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     QtPrompts prompts;
     QtShell shell;
     MainWindow window(QApplication::applicationDirPath(), QDate::currentDate(), prompts, shell);
+    prompts.setParentWidget(&window);
     if (window.startUp() != MainWindow::StartResult::Ready)
         return 0;
     window.show();
