@@ -174,12 +174,13 @@ bool MigrateOldSettings(const QString& programDir, Prompts& prompts) {
     prompts.notice(
         QStringLiteral("以前のバージョンの設定ファイルを現バージョンの設定ファイルに変更します。"),
         QStringLiteral("情報"));
-    const auto oldLines = textfile::readLines(oldPath);
-    if (!oldLines)
+    const auto oldText = textfile::readText(oldPath);
+    if (!oldText)
         return true;
-    // The first line is the old section header; keys and values stay as they were.
+    // The first line is the old section header; keys and values stay as they were. Lines
+    // end as in every settings file, so an old file saved with bare LF keeps its keys.
     QStringList lines{u'[' + SettingsSection + u']', QString()};
-    lines += oldLines->mid(1);
+    lines += splitSettingLines(*oldText).mid(1);
     const QString newPath = dir.filePath(SettingsFileName);
     // The new file replaces any newer one in one step; the old file goes only once the new
     // one is whole, so no failure leaves the program without its settings.

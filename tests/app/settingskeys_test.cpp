@@ -19,21 +19,27 @@ TEST(SettingsKeys, WriteOrderIsReadOrderWithTitlePointBeforeOutStyle) {
     EXPECT_EQ(written.last(), QStringLiteral("BaseFontSize"));
 }
 
-TEST(SettingsKeys, DefaultsForMissingKeys) {
-    const auto defaultOf = [](const char* name) {
-        for (const auto& key : SettingsReadOrder) {
-            if (key.name == QLatin1String(name))
-                return QString(key.defaultValue);
-        }
-        return QStringLiteral("<no such key>");
+TEST(SettingsKeys, KeysAndDefaultsInReadingOrder) {
+    const std::pair<const char*, const char*> expected[] = {
+        {"DiaryDir", ""},          {"FontName", "MS UI Gothic"},
+        {"FontSize", "12"},        {"FrameName", "index.html"},
+        {"FrameTitle", "Kovrane"}, {"PictureDir", "pict"},
+        {"SepLeft", "8160"},       {"BackColor", "16777215"},
+        {"TextColor", "0"},        {"FormLeft", "0"},
+        {"FormTop", "0"},          {"ClickRead", "0"},
+        {"TitleDraw", "0"},        {"TitleFormat", "0"},
+        {"LabelFormat", "0"},      {"TitleBack", "12648384"},
+        {"TitleColor", "0"},       {"BackMusic", ""},
+        {"PhotoDiary", "0"},       {"DiaryMode", "1"},
+        {"OutStyle", "0"},         {"TitlePoint", "0"},
+        {"BaseFontSize", "3"},
     };
-    EXPECT_EQ(defaultOf("DiaryDir"), QString());
-    EXPECT_EQ(defaultOf("FontName"), QStringLiteral("MS UI Gothic"));
-    EXPECT_EQ(defaultOf("FrameTitle"), QStringLiteral("Kovrane"));
-    EXPECT_EQ(defaultOf("TitleBack"), QStringLiteral("12648384"));
-    EXPECT_EQ(defaultOf("DiaryMode"), QStringLiteral("1"));
-    EXPECT_EQ(defaultOf("TitleFormat"), QStringLiteral("0"));
-    EXPECT_EQ(defaultOf("BaseFontSize"), QStringLiteral("3"));
+    ASSERT_EQ(std::size(expected), SettingsReadOrder.size());
+    for (size_t i = 0; i < SettingsReadOrder.size(); ++i) {
+        EXPECT_EQ(QString(SettingsReadOrder[i].name), QLatin1String(expected[i].first)) << i;
+        EXPECT_EQ(QString(SettingsReadOrder[i].defaultValue), QLatin1String(expected[i].second))
+            << expected[i].first;
+    }
 }
 
 TEST(SettingsKeys, ParsesNumbers) {
