@@ -390,7 +390,9 @@ QString firstBodyLine(QString line, bool skipBaseFont) {
         constexpr QStringView kSized = u"<BASEFONT SIZE=\"";
         const qsizetype close =
             line.startsWith(kSized) ? line.indexOf(u"\">", kSized.size()) + 1 : line.indexOf(u'>');
-        line = close > 0 ? line.sliced(close + 1) : QString();
+        // A tag that never closes is no tag of ours: the line stays as it is.
+        if (close > 0)
+            line = line.sliced(close + 1);
     }
     if (line.contains(u"<BR>")) {
         // Decoding once is enough: line breaks put in below complete no marker.

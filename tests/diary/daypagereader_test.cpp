@@ -84,6 +84,8 @@ TEST(DayPageReader, BodyLineRules) {
         {"first line cut at markup only", {u"a&lt;b&nbsp;&gt;&nbsp;c</P>d<BR>"_s}, u"a<b > c"_s},
         {"first line break inside", {u"a<BR>b<BR>&nbsp;"_s}, u"a\r\nb"_s},
         {"first line ending after a break", {u"x<BR>y"_s}, u"x\r\ny"_s},
+        {"short decoded later line is an empty line", {u"x<BR>"_s, u"&lt;&gt;"_s}, u"x\r\n"_s},
+        {"later line trimmed of spaces only", {u"x<BR>"_s, u" \t a<BR> "_s}, u"x\r\n\t a"_s},
         {"image tag kept",
          {u"<img border=\"0\" src=\"../../pict/a.jpg\"><BR>"_s, u"a&nbsp;<img src=\"b\"><BR>"_s},
          u"<img border=\"0\" src=\"../../pict/a.jpg\">\r\na <img src=\"b\">"_s},
@@ -163,4 +165,10 @@ TEST(DayPageReader, PhotoNameAfterTheThirdSlash) {
     EXPECT_EQ(photoOf(u"<TD><IMG SRC=\"pict/x.jpg\"></TD>"_s), std::nullopt);
     EXPECT_EQ(photoOf(u"<TD><IMG SRC=\"../../pict/x.jpg></TD>"_s), std::nullopt);
     EXPECT_EQ(photoOf(u"<TD><img src=\"../../pict/x.jpg\"></TD>"_s), std::nullopt);
+}
+
+TEST(DayPageReader, FirstLineWithAnUnclosedBaseFontTagIsKept) {
+    QStringList lines = oldPage({u"x<BR>"_s});
+    lines[6] = u"<BASEFONT SIZE=\"3\"x<BR>"_s;
+    EXPECT_EQ(DayPageReader(lines).body, u"<BASEFONT SIZE=\"3\"x"_s);
 }

@@ -215,3 +215,11 @@ TEST(ColorToHex, RedGreenBlueInUpperCase) {
     EXPECT_EQ(ColorToHex(0x0000FF), u"FF0000"_s);
     EXPECT_EQ(ColorToHex(0x7F123456), u"563412"_s); // only the three colour bytes count
 }
+
+TEST(DayPageWriter, PhotoLinkUsesThePictureFolder) {
+    PageSettings s = headerSettings();
+    s.photoDiary = true;
+    s.pictureDir = u"my dir"_s;
+    EXPECT_TRUE(DayPageWriter(headerEntry(), s)
+                    .contains(u"<TD ALIGN=\"center\"><IMG SRC=\"../../my dir/a.jpg\"></TD>\r\n"_s));
+}
