@@ -27,23 +27,9 @@ QStringView trimBlanks(QStringView text) {
     return text.mid(begin, end - begin);
 }
 
-// Splits at CR LF, a lone CR or a lone LF; a break at the very end starts no further line.
+// A settings file saved by an editor that ends lines with LF alone still has its keys.
 QStringList splitSettingLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
+    return textfile::splitLines(text, textfile::LoneLineFeed::EndsLine);
 }
 
 std::optional<QStringView> headerName(QStringView line) {

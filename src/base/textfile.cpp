@@ -145,17 +145,19 @@ QString decode(const QByteArray& bytes) {
     return out;
 }
 
-QStringList splitLines(const QString& text) {
+QStringList splitLines(const QString& text, LoneLineFeed lineFeed) {
+    const bool lineFeedEnds = lineFeed == LoneLineFeed::EndsLine;
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        if (text.at(i) == u'\r') {
-            lines.append(text.mid(start, i - start));
-            if (i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
-        }
+        const QChar c = text.at(i);
+        if (c != u'\r' && !(lineFeedEnds && c == u'\n'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
     }
     if (start < n)
         lines.append(text.mid(start));

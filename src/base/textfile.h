@@ -19,10 +19,12 @@ QString decode(const QByteArray& bytes);
 // Whether CP932 has a code for this code point that reads back as the same code point.
 bool isEncodable(char32_t codePoint);
 
+enum class LoneLineFeed { StaysInLine, EndsLine };
+
 // Cuts text into lines: a line ends at CR LF or at a lone CR; a lone LF stays inside
-// its line. A break at the very end does not start another line, so "a\r\n" is one
-// line and "" none.
-QStringList splitLines(const QString& text);
+// its line unless asked otherwise. A break at the very end does not start another line,
+// so "a\r\n" is one line and "" none.
+QStringList splitLines(const QString& text, LoneLineFeed lineFeed = LoneLineFeed::StaysInLine);
 
 // All lines of a file, or nothing when it cannot be read.
 std::optional<QStringList> readLines(const QString& path);

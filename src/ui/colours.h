@@ -16,6 +16,9 @@ inline quint32 toValue(const QColor& colour) {
 
 // Gives a control an opaque background.
 inline void setBack(QWidget* widget, const QColor& colour) {
+    // Hover resets run on every pointer move: repaint only what changes.
+    if (widget->autoFillBackground() && widget->palette().color(widget->backgroundRole()) == colour)
+        return;
     QPalette palette = widget->palette();
     palette.setColor(widget->backgroundRole(), colour);
     widget->setPalette(palette);
