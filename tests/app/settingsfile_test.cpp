@@ -2,6 +2,7 @@
 
 #include "app/settingskeys.h"
 #include "fakes/fakeprompts.h"
+#include "fakes/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,19 +12,6 @@
 namespace {
 
 const QString section = QStringLiteral("Kovrane4");
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void putBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class SettingsFile : public ::testing::Test {
 protected:

@@ -1,26 +1,11 @@
 #include "base/textfile.h"
 
+#include "fakes/filebytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void putBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-} // namespace
 
 TEST(TextFile, SplitsAtCrLfAndLoneCr) {
     EXPECT_EQ(textfile::splitLines(QStringLiteral("a\r\nb\rc\nd\r\n")),

@@ -3,6 +3,7 @@
 #include "base/textfile.h"
 #include "fakes/fakeprompts.h"
 #include "fakes/fakeshell.h"
+#include "fakes/filebytes.h"
 #include "ui/mainwindow.h"
 
 #include <QDir>
@@ -49,15 +50,6 @@ protected:
         return w;
     }
     QString labelText(const char* name) const { return control<QLabel>(name)->text(); }
-
-    static QByteArray bytes(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void writeBytes(const QString& path, const QByteArray& data) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
+    static QByteArray bytes(const QString& path) { return fileBytes(path); }
+    static void writeBytes(const QString& path, const QByteArray& data) { putBytes(path, data); }
 };
