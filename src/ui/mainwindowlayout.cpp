@@ -415,9 +415,11 @@ void MainWindow::buildSettingsPanel() {
     auto* h0 =
         heading(frame1, arrayName("Label99", 0), 270, 600, 1575, QStringLiteral("ヘッダの書式"));
     m_titleFormatBox = place(new QComboBox(frame1), QStringLiteral("Combo3"), 2190, 600, 3375, 300);
-    m_titleFormatBox->addItems({QStringLiteral("日付"),
-                                QStringLiteral("タイトル　　　　　　　　　　　　　　　　　日付"),
-                                QStringLiteral("タイトル　　　")});
+    // The header layouts both modes offer; the month sheet has one more.
+    const QStringList headerFormats = {
+        QStringLiteral("日付"), QStringLiteral("タイトル　　　　　　　　　　　　　　　　　日付"),
+        QStringLiteral("タイトル　　　")};
+    m_titleFormatBox->addItems(headerFormats);
     m_titleFormatBox->setCurrentIndex(-1);
     auto* h9 = heading(frame1, arrayName("Label99", 9), 270, 960, 1575,
                        QStringLiteral("タイトルの背景色"));
@@ -453,10 +455,8 @@ void MainWindow::buildSettingsPanel() {
         heading(frame2, arrayName("Label99", 1), 240, 1320, 1575, QStringLiteral("ヘッダの書式"));
     m_labelFormatBox =
         place(new QComboBox(frame2), QStringLiteral("Combo4"), 2160, 1320, 3375, 300);
-    m_labelFormatBox->addItems({QStringLiteral("日付"),
-                                QStringLiteral("タイトル　　　　　　　　　　　　　　　　　日付"),
-                                QStringLiteral("タイトル　　　"),
-                                QStringLiteral("日付　　　　　　　　　　　　　　　　　タイトル")});
+    m_labelFormatBox->addItems(headerFormats);
+    m_labelFormatBox->addItem(QStringLiteral("日付　　　　　　　　　　　　　　　　　タイトル"));
     m_labelFormatBox->setCurrentIndex(-1);
     auto* h3 = heading(frame2, arrayName("Label99", 3), 240, 1680, 1575,
                        QStringLiteral("タイトルの背景色"));

@@ -1,6 +1,7 @@
 #include "base/twips.h"
 #include "ui/windowfixture.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -110,6 +111,21 @@ TEST_F(WindowTest, CaptionsOfTheDesign) {
     EXPECT_EQ(control<QLabel>("Label15")->font().pointSizeF(), 12.0);
     EXPECT_TRUE(control<QLabel>("Label15")->font().bold());
     EXPECT_EQ(control<QLabel>("Label2")->font().pointSizeF(), 15.75);
+    auto items = [this](const char* name) {
+        QStringList texts;
+        const auto* box = control<QComboBox>(name);
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    };
+    const QString titleAndDate = QStringLiteral("タイトル　　　　　　　　　　　　　　　　　日付");
+    EXPECT_EQ(items("Combo3"), QStringList({QStringLiteral("日付"), titleAndDate,
+                                            QStringLiteral("タイトル　　　")}));
+    EXPECT_EQ(items("Combo4"),
+              QStringList({QStringLiteral("日付"), titleAndDate, QStringLiteral("タイトル　　　"),
+                           QStringLiteral("日付　　　　　　　　　　　　　　　　　タイトル")}));
+    EXPECT_EQ(items("Combo2"),
+              QStringList({QStringLiteral("index.html"), QStringLiteral("Dindex.html")}));
 }
 
 TEST_F(WindowTest, EarlierControlsOfTheDesignLieInFront) {
