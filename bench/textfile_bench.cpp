@@ -20,33 +20,11 @@ QString sampleText(const QString& extra = {}) {
     return text;
 }
 
-void BM_Cp932Encode(benchmark::State& state) {
-    const QString text = sampleText();
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        const QByteArray encoded = textfile::encode(text);
-        benchmark::DoNotOptimize(encoded.constData());
-        bytes += encoded.size();
-    }
-    state.SetBytesProcessed(bytes);
-}
-BENCHMARK(BM_Cp932Encode)->Unit(benchmark::kMillisecond);
-
-void BM_Cp932Decode(benchmark::State& state) {
-    const QByteArray bytes = textfile::encode(sampleText());
-    for (auto _ : state) {
-        const QString text = textfile::decode(bytes);
-        benchmark::DoNotOptimize(text.constData());
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-BENCHMARK(BM_Cp932Decode)->Unit(benchmark::kMillisecond);
-
 // The same text with one character CP932 lacks in each paragraph, written as "&#N;".
 const QString emoji = QStringLiteral("\U0001F600 caf\u00E9\r\n");
 
-void BM_Cp932EncodeWithReferences(benchmark::State& state) {
-    const QString text = sampleText(emoji);
+void BM_Cp932Encode(benchmark::State& state, const QString& extra) {
+    const QString text = sampleText(extra);
     qint64 bytes = 0;
     for (auto _ : state) {
         const QByteArray encoded = textfile::encode(text);
@@ -55,17 +33,19 @@ void BM_Cp932EncodeWithReferences(benchmark::State& state) {
     }
     state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_Cp932EncodeWithReferences)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cp932Encode, Japanese, QString())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cp932Encode, WithReferences, emoji)->Unit(benchmark::kMillisecond);
 
-void BM_Cp932DecodeWithReferences(benchmark::State& state) {
-    const QByteArray bytes = textfile::encode(sampleText(emoji));
+void BM_Cp932Decode(benchmark::State& state, const QString& extra) {
+    const QByteArray bytes = textfile::encode(sampleText(extra));
     for (auto _ : state) {
         const QString text = textfile::decode(bytes);
         benchmark::DoNotOptimize(text.constData());
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_Cp932DecodeWithReferences)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cp932Decode, Japanese, QString())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cp932Decode, WithReferences, emoji)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
