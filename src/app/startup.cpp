@@ -1,8 +1,8 @@
 #include "ui/mainwindow.h"
 
-#include "app/instanceguard.h"
-#include "app/settingsfile.h"
-#include "app/settingskeys.h"
+#include "platform/instanceguard.h"
+#include "settings/settingsfile.h"
+#include "settings/settingskeys.h"
 #include "base/fileinfo.h"
 #include "base/twips.h"
 #include "platform/desktop.h"

@@ -1,4 +1,4 @@
-#include "app/instanceguard.h"
+#include "platform/instanceguard.h"
 
 #include "fakes/fakeprompts.h"
 

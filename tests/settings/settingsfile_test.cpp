@@ -1,6 +1,6 @@
-#include "app/settingsfile.h"
+#include "settings/settingsfile.h"
 
-#include "app/settingskeys.h"
+#include "settings/settingskeys.h"
 #include "fakes/fakeprompts.h"
 #include "fakes/filebytes.h"
 
