@@ -1,3 +1,4 @@
+#include "app/startup.h"
 #include "app/startupprobe.h"
 #include "platform/desktop.h"
 #include "platform/qtprompts.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
     QtShell shell;
     MainWindow window(QApplication::applicationDirPath(), QDate::currentDate(), prompts, shell);
     prompts.setParentWidget(&window);
-    if (window.startUp() != MainWindow::StartResult::Ready)
+    DiaryProgram program(window, QApplication::applicationDirPath(), prompts, shell);
+    if (program.startUp() != DiaryProgram::StartResult::Ready)
         return 0;
     window.show();
     if (quitWhenShownIfAsked(window))

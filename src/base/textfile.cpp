@@ -181,20 +181,26 @@ std::optional<QStringList> readLines(const QString& path) {
     return splitLines(*text);
 }
 
-bool writeText(const QString& path, const QString& text) {
+bool writeText(const QString& path, const QString& text, QString* error) {
     QSaveFile file(path);
+    auto fail = [&] {
+        if (error)
+            *error = file.errorString();
+        return false;
+    };
     // Keep the old file's permissions; write into the folder, never beside it.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return fail();
     QByteArray bytes = encode(text);
     bytes += "\r\n";
     if (file.write(bytes) != bytes.size()) {
+        fail();
         file.cancelWriting();
         return false;
     }
     if (!file.commit())
-        return false;
+        return fail();
     // Make the rename itself durable, so a crash right after a save keeps the new page.
     const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);

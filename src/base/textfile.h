@@ -32,7 +32,8 @@ std::optional<QStringList> readLines(const QString& path);
 std::optional<QString> readText(const QString& path);
 
 // Writes text followed by one CR LF, replacing the file in one step: a failed write
-// (full disk, missing folder, read-only file) leaves the old file as it was.
-bool writeText(const QString& path, const QString& text);
+// (full disk, missing folder, read-only file) leaves the old file as it was. On failure,
+// error (when given) says why.
+bool writeText(const QString& path, const QString& text, QString* error = nullptr);
 
 } // namespace textfile

@@ -1,7 +1,7 @@
 #include "settings/settingsfile.h"
 
-#include "settings/settingskeys.h"
 #include "base/textfile.h"
+#include "settings/settingskeys.h"
 
 #include <QDir>
 #include <QFile>

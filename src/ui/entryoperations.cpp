@@ -3,22 +3,18 @@
 #include "base/fileinfo.h"
 #include "base/textfile.h"
 #include "platform/prompts.h"
-#include "ui/artwork.h"
-#include "ui/clicklabel.h"
-#include "ui/controlvalues.h"
+#include "ui/entryeditor.h"
+#include "ui/outputpanel.h"
+#include "ui/settingspanel.h"
+#include "ui/statusbar.h"
+#include "ui/weatherpicker.h"
 #include "web/calendarpage.h"
 #include "web/framepage.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFrame>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 // The operations on the entry being edited and the pages published from it.
-
-using namespace controlvalues;
 
 namespace {
 
@@ -27,10 +23,20 @@ const QString clearQuestion = QStringLiteral("記述されている日記はク�
 
 } // namespace
 
+bool MainWindow::writePage(const QString& path, const QString& text) {
+    QString error;
+    if (textfile::writeText(path, text, &error))
+        return true;
+    m_prompts.stop(QStringLiteral("ファイルを書き込めませんでした。\n") +
+                       QDir::toNativeSeparators(path) + QStringLiteral("\n") + error,
+                   QStringLiteral("注意！！"));
+    return false;
+}
+
 void MainWindow::DiarySave() {
     const QString root = dayPageRoot();
     const QString ext = pageExtension();
-    const DateKey key = DateKeyFromSelectedDate(selectedDate());
+    const DateKey key = DateKeyFromSelectedDate(m_selectedDate);
 
     const QString monthFolder = MonthFolderPath(root, key);
     if (!folderExists(monthFolder))
@@ -46,7 +52,7 @@ void MainWindow::DiarySave() {
     const QString page = DayPagePath(root, key, ext);
     bool placeholder = false;
     if (fileExists(page)) {
-        if (!m_prompts.ask(selectedDate() +
+        if (!m_prompts.ask(m_selectedDate +
                                QStringLiteral(" の日記は既に存在します。\n上書きしますか？"),
                            QStringLiteral("上書きの確認")))
             return;
@@ -55,91 +61,69 @@ void MainWindow::DiarySave() {
         QFile empty(page);
         placeholder = empty.open(QIODevice::WriteOnly);
         empty.close();
-        const QString month = shownMonth();
-        MakeCa(month.left(4), month.right(2));
+        MakeCa(m_shownMonth.left(4), m_shownMonth.right(2));
     }
 
-    if (!textfile::writeText(page, DayPageWriter(current, pageSettings())) && placeholder) {
+    if (!writePage(page, DayPageWriter(current, pageSettings()))) {
         // Leave no empty page behind that would pass for an entry.
-        QFile::remove(page);
+        if (placeholder)
+            QFile::remove(page);
+        m_saveFailed = true;
     }
-    updateEntryStatus(selectedDate());
+    updateEntryStatus(m_selectedDate);
 }
 
 void MainWindow::ReadDiary() {
     setPhotoName(QStringLiteral("False"));
-    m_weatherImage->setPixmap({});
+    m_weather->clearPicture();
 
     const QString root = dayPageRoot();
     const QString ext = pageExtension();
-    const DateKey key = DateKeyFromSelectedDate(selectedDate());
+    const DateKey key = DateKeyFromSelectedDate(m_selectedDate);
 
     // Unsaved text is emptied only when the user agrees.
     auto mayClear = [this](bool withTitle) {
-        const bool hasText =
-            !m_bodyEdit->toPlainText().isEmpty() || (withTitle && !m_titleEdit->text().isEmpty());
+        const bool hasText = !m_editor->bodyEmpty() || (withTitle && !m_editor->title().isEmpty());
         return !(m_entryDirty && hasText) || m_prompts.ask(clearQuestion, QStringLiteral("確認"));
     };
 
     if (!folderExists(MonthFolderPath(root, key))) {
         m_prompts.stop(QStringLiteral("指定月の日記はないよ？"), QStringLiteral("警告"));
         if (mayClear(false))
-            clearBody();
+            m_editor->clearBody();
         return;
     }
     const QString page = DayPagePath(root, key, ext);
     if (!fileExists(page)) {
         m_prompts.stop(QStringLiteral("指定日の日記はないよ？"), QStringLiteral("警告"));
         if (mayClear(true)) {
-            clearBody();
-            m_titleEdit->clear();
+            m_editor->clearBody();
+            m_editor->clearTitle();
         }
         return;
     }
 
-    m_photoImage->clear();
-    if ((!m_titleEdit->text().isEmpty() || !m_bodyEdit->toPlainText().isEmpty()) && m_entryDirty &&
+    m_editor->clearPhoto();
+    if ((!m_editor->title().isEmpty() || !m_editor->bodyEmpty()) && m_entryDirty &&
         !m_prompts.ask(clearQuestion, QStringLiteral("確認")))
         return;
 
-    clearBody();
+    m_editor->clearBody();
     const auto lines = textfile::readLines(page);
     if (lines) {
         const DayPageContent content = DayPageReader(*lines);
         if (content.title)
-            m_titleEdit->setText(*content.title);
-        if (content.weather)
-            showWeather(*content.weather);
+            m_editor->setTitle(*content.title);
+        if (content.weather && m_weather->showWeather(*content.weather))
+            setWeatherName(*content.weather);
         if (content.photo) {
             setPhotoName(*content.photo);
-            showPhoto(m_diaryDir + u'/' + m_pictureDirEdit->text() + u'/' + *content.photo);
+            m_editor->showPhoto(m_diaryDir + u'/' + m_settingsPanel->pictureDir() + u'/' +
+                                *content.photo);
         }
-        m_bodyEdit->setPlainText(entryToEditor(content.body));
+        m_editor->setBody(content.body);
     }
     m_entryDirty = false;
-}
-
-void MainWindow::clearBody() {
-    // Emptying an empty body is no change of the entry.
-    if (!m_bodyEdit->document()->isEmpty())
-        m_bodyEdit->clear();
-}
-
-void MainWindow::showWeather(const QString& name) {
-    const int index = weatherNames().indexOf(name);
-    if (index >= 0) {
-        m_weatherImage->setPixmap(artwork::weatherIcon(index, m_weatherImage->size()));
-        setWeatherName(name);
-    }
-    m_weatherImage->move(m_weatherPanel->width() / 2 - m_weatherImage->width() / 2,
-                         m_weatherImage->y());
-}
-
-void MainWindow::showPhoto(const QString& path) {
-    const QPixmap photo(path);
-    m_photoImage->setPixmap(photo.isNull() ? QPixmap()
-                                           : photo.scaled(m_photoImage->size(), Qt::KeepAspectRatio,
-                                                          Qt::SmoothTransformation));
 }
 
 // ---- web output ---------------------------------------------------------------------------
@@ -148,7 +132,7 @@ void MainWindow::MakeCa(const QString& year, const QString& month) {
     const QString root = dayPageRoot();
     const QString ext = pageExtension();
     const QString text = CalendarPageWriter(
-        year, month, ext, swatchValue(m_backColorSwatch),
+        year, month, ext, m_settingsPanel->backColor(),
         [&](int day) {
             return fileExists(DayPagePath(root, DateKey{year, month, TwoDigits(day)}, ext));
         },
@@ -158,7 +142,7 @@ void MainWindow::MakeCa(const QString& year, const QString& month) {
     const QString path = CalendarPagePath(root, year, month, ext);
     if (fileExists(path) && !m_prompts.askOverwrite(overwriteQuestion, QStringLiteral("確認")))
         return;
-    textfile::writeText(path, text);
+    writePage(path, text);
 }
 
 void MainWindow::MakeFm(const QString& title, const QString& year, const QString& month,
@@ -169,30 +153,50 @@ void MainWindow::MakeFm(const QString& title, const QString& year, const QString
     const QString path = FramePagePath(m_diaryDir, fmName);
     if (fileExists(path) && !m_prompts.askOverwrite(overwriteQuestion, QStringLiteral("確認")))
         return;
-    textfile::writeText(path, text);
+    writePage(path, text);
     updateFrameStatus(m_diaryDir);
 }
 
-void MainWindow::showOutputPanel() {
-    m_outputPanel->show();
-    m_outputPanel->raise();
-}
-
 void MainWindow::outputTileClicked(int index) {
-    m_outputPanel->hide();
-    const QString month = shownMonth();
-    if (index == 0) {
+    m_outputPanel->setShown(false);
+    m_saveFailed = false;
+    if (index == OutputPanel::Diary) {
         DiarySave();
-    } else if (index == 1) {
-        MakeCa(month.left(4), month.right(2));
-    } else if (index == 2) {
+    } else if (index == OutputPanel::Calendar) {
+        MakeCa(m_shownMonth.left(4), m_shownMonth.right(2));
+    } else if (index == OutputPanel::Frame) {
         const QString title =
             m_prompts.input(QStringLiteral("フレームのタイトルを入力してください"),
                             QStringLiteral("フレーム名"), m_frameTitle);
         if (!title.isEmpty()) {
             m_frameTitle = title;
-            MakeFm(m_frameTitle, month.left(4), month.right(2), m_frameNameBox->currentText());
+            MakeFm(m_frameTitle, m_shownMonth.left(4), m_shownMonth.right(2),
+                   m_settingsPanel->frameName());
         }
     }
-    m_entryDirty = false;
+    // An entry whose page could not be written stays unsaved.
+    if (!m_saveFailed)
+        m_entryDirty = false;
+}
+
+// ---- pictures -----------------------------------------------------------------------------
+
+void MainWindow::PictTagSet() {
+    const QString folder = m_diaryDir + u'/' + m_settingsPanel->pictureDir();
+    if (!folderExists(folder)) {
+        m_prompts.exclamation(QStringLiteral("画像用ディレクトリが存在しません。"),
+                              QStringLiteral("注意"));
+        if (!m_prompts.ask(QStringLiteral("ディレクトリを作成しますか?"), QStringLiteral("確認")))
+            return;
+        QDir().mkpath(folder);
+    }
+    if (QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty()) {
+        m_prompts.stop(QStringLiteral("画像が存在しません"), QStringLiteral("警告"));
+        return;
+    }
+    chooseFromPictures(folder);
+}
+
+void MainWindow::chooseFromPictures(const QString& folder) {
+    Q_UNUSED(folder);
 }

@@ -1,40 +1,42 @@
 #include "ui/mainwindow.h"
 
-#include "platform/instanceguard.h"
-#include "settings/settingsfile.h"
-#include "settings/settingskeys.h"
 #include "base/fileinfo.h"
-#include "base/textfile.h"
 #include "base/twips.h"
 #include "diary/calendarmath.h"
-#include "platform/desktop.h"
-#include "platform/pickers.h"
+#include "diary/monthpages.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "settings/settings.h"
 #include "ui/artwork.h"
-#include "ui/clicklabel.h"
+#include "ui/calendarpanel.h"
 #include "ui/colours.h"
 #include "ui/controlvalues.h"
-#include "web/calendarpage.h"
-#include "web/framepage.h"
+#include "ui/designcontrols.h"
+#include "ui/entryeditor.h"
+#include "ui/outputpanel.h"
+#include "ui/settingspanel.h"
+#include "ui/sidepanel.h"
+#include "ui/statusbar.h"
+#include "ui/titlearea.h"
+#include "ui/toolbar.h"
+#include "ui/weatherpicker.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFrame>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QWindow>
 
-using namespace controlvalues;
+namespace {
+
+constexpr int splitterDesignLeft = 8160;
+constexpr int splitterMargin = 120;
+constexpr int windowDesignWidth = 11610;
+constexpr int calendarDesignLeft = 9330;
+
+} // namespace
 
 MainWindow::MainWindow(const QString& programDir, const QDate& today, Prompts& prompts,
                        Shell& shell, QWidget* parent)
@@ -43,135 +45,245 @@ MainWindow::MainWindow(const QString& programDir, const QDate& today, Prompts& p
     , m_today(today)
     , m_prompts(prompts)
     , m_shell(shell) {
-    buildWindow();
-    setSwatch(m_backColorSwatch, 0xFFFFFF);
-    setSwatch(m_textColorSwatch, 0);
-    setSwatch(m_titleBackSwatch, 0xC0FFC0);
-    setSwatch(m_titleColorSwatch, 0);
-    setSwatch(m_sheetTitleBackSwatch, 0xC0FFC0);
-    setSwatch(m_sheetTitleColorSwatch, 0);
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Zeruriru4"));
+    setWindowIcon(artwork::applicationIcon());
+    setFont(design::font(9));
+    setMouseTracking(true);
+    setFixedSize(twips::toPixelRect(0, 0, windowDesignWidth, 7335).size());
 
-    connect(m_closeBox, &ClickLabel::clicked, this, &QWidget::close);
-    connect(m_positionTimer, &QTimer::timeout, this, &MainWindow::recordPosition);
-    connect(m_titleEdit, &QLineEdit::textChanged, this, [this] { m_entryDirty = true; });
-    connect(m_bodyEdit, &QPlainTextEdit::textChanged, this, [this] { m_entryDirty = true; });
-    connect(m_titleDraw, &QCheckBox::clicked, this, &MainWindow::onTitleDrawClicked);
-    connect(m_photoDiary, &QCheckBox::clicked, this, &MainWindow::onPhotoDiaryClicked);
-    for (int i = 0; i < 2; ++i)
-        connect(m_diaryModes[i], &QRadioButton::clicked, this,
-                [this, i] { onDiaryModeClicked(i); });
-    connect(m_settingsTabs, &QTabBar::currentChanged, this, [this](int index) {
-        m_generalPage->setVisible(index == 0);
-        m_outputPage->setVisible(index != 0);
-    });
+    m_toolbar = new Toolbar(this);
+    m_titleArea = new TitleArea(this);
+    m_calendar = new CalendarPanel(this);
+    m_editor = new EntryEditor(this);
+    m_editor->setSplitterLimit(calendarDesignLeft);
+    m_weather = new WeatherPicker(this);
+    m_sidePanel = new SidePanel(this);
+    m_settingsPanel = new SettingsPanel(this);
+    m_outputPanel = new OutputPanel(this);
+    m_statusBar = new StatusBar(this);
+    m_positionTimer = new QTimer(this);
+    m_positionTimer->setObjectName(QStringLiteral("Timer1"));
+    m_positionTimer->setInterval(100);
 
-    for (int i = 0; i < 3; ++i) {
-        connect(m_outputTiles[i], &ClickLabel::clicked, this, [this, i] { outputTileClicked(i); });
-        connect(m_outputIcons[i], &ClickLabel::clicked, this, [this, i] { outputTileClicked(i); });
-        auto hover = [this, i] {
-            for (ClickLabel* tile : m_outputTiles)
-                colours::setBack(tile, colours::buttonFace());
-            colours::setBack(m_outputTiles[i], colours::fromValue(colours::highlight));
-            colours::setBack(m_toolSquares[0], colours::fromValue(colours::highlight));
-        };
-        connect(m_outputTiles[i], &ClickLabel::moved, this, hover);
-        connect(m_outputCaptions[i], &ClickLabel::moved, this, hover);
-    }
-    // Fields, buttons, trees and panels keep their pointer moves to themselves; these too
-    // end every highlight.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             m_bodyEdit->viewport(), m_titleEdit, m_newButton, m_changeButton, m_addButton,
-             m_deleteButton, m_trees[0]->viewport(), m_trees[1]->viewport(), m_trees[2]->viewport(),
-             m_monthLabel, m_calendarPanel, m_settingsPanel, m_photoPanel}) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
-    for (ClickLabel* l : {m_editorBack, m_titleHeading, m_bodyHeading, m_sideTitle, m_toolbarStrip,
-                          m_emblem, m_titleSkin, m_edgeSkin, m_dateLabel})
-        connect(l, &ClickLabel::moved, this, &MainWindow::resetHover);
-    for (ClickLabel* l :
-         {m_titleHeading, m_sideTitle, m_toolbarStrip, m_bodyHeading, m_emblem, m_editorBack})
-        connect(l, &ClickLabel::clicked, this, &MainWindow::hidePanels);
+    stackControls();
+    connectAreas();
 }
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::stackControls() {
+    // Windowed controls lie in front of every label and picture; among each kind, the one
+    // the design lists first lies in front. The editor's background lies behind the
+    // headings and fields that stand on it.
+    const QList<QWidget*> windowless =
+        m_toolbar->windowlessControls() + m_titleArea->windowlessControls() +
+        m_calendar->windowlessControls() + m_editor->windowlessControls() +
+        m_weather->windowlessControls() + m_sidePanel->windowlessControls();
+    for (auto it = windowless.crbegin(); it != windowless.crend(); ++it)
+        (*it)->raise();
+    m_editor->background()->lower();
+    const QList<QWidget*> windowed =
+        QList<QWidget*>{m_calendar->panel()} + m_editor->windowedControls() +
+        m_weather->windowedControls() + m_sidePanel->windowedControls() +
+        QList<QWidget*>{m_statusBar->bar(), m_editor->photoPanel(), m_outputPanel->panel(),
+                        m_settingsPanel->panel()};
+    for (QWidget* w : windowed)
+        w->raise();
+}
+
+void MainWindow::connectAreas() {
+    connect(m_toolbar, &Toolbar::commandClicked, this, &MainWindow::MenuClick);
+    connect(m_toolbar, &Toolbar::commandHovered, this, &MainWindow::toolbarHovered);
+    connect(m_outputPanel, &OutputPanel::tileClicked, this, &MainWindow::outputTileClicked);
+    connect(m_outputPanel, &OutputPanel::tileHovered, this, [this] { m_toolbar->addLight(0); });
+
+    connect(m_titleArea, &TitleArea::closeClicked, this, &QWidget::close);
+    connect(m_titleArea, &TitleArea::minimiseClicked, this, &MainWindow::minimise);
+    connect(m_positionTimer, &QTimer::timeout, this, &MainWindow::recordPosition);
+
+    connect(m_calendar, &CalendarPanel::dayClicked, this, &MainWindow::dayClicked);
+    connect(m_calendar, &CalendarPanel::dayHovered, this, &MainWindow::dayHovered);
+    connect(m_calendar, &CalendarPanel::arrowClicked, this, &MainWindow::changeMonth);
+
+    connect(m_editor, &EntryEditor::edited, this, [this] { m_entryDirty = true; });
+    connect(m_editor, &EntryEditor::splitterMoved, m_sidePanel, &SidePanel::followSplitter);
+    connect(m_editor, &EntryEditor::photoBarClicked, this, &MainWindow::photoBarClicked);
+    connect(m_editor, &EntryEditor::photoBarHovered, this, &MainWindow::photoBarHovered);
+    connect(m_editor, &EntryEditor::photoPanelClicked, this, [this] {
+        hidePanels();
+        m_chooserPurpose = ChooserPurpose::PickPhoto;
+        PictTagSet();
+    });
+
+    connect(m_weather, &WeatherPicker::weatherChosen, this, &MainWindow::setWeatherName);
+
+    connect(m_settingsPanel, &SettingsPanel::photoDiaryTurnedOff, this, [this] {
+        if (m_editor->photoPanelShown())
+            m_editor->closePhotoPanel();
+    });
+    connect(m_settingsPanel, &SettingsPanel::diaryModeChosen, this, [this] {
+        // Moving the day pages between the two roots comes with the mode switch of the
+        // settings page; before start-up has finished nothing moves.
+        if (!m_diaryDir.isEmpty())
+            QDir().mkdir(DiaryFolderPath(m_diaryDir));
+    });
+
+    // Moving over these ends every highlight; clicking the backgrounds closes the panels.
+    connect(m_toolbar, &Toolbar::pointerMoved, this, &MainWindow::MoveEffect);
+    connect(m_titleArea, &TitleArea::pointerMoved, this, &MainWindow::MoveEffect);
+    connect(m_calendar, &CalendarPanel::pointerMoved, this, &MainWindow::MoveEffect);
+    connect(m_editor, &EntryEditor::pointerMoved, this, &MainWindow::MoveEffect);
+    connect(m_sidePanel, &SidePanel::pointerMoved, this, &MainWindow::MoveEffect);
+    connect(m_settingsPanel, &SettingsPanel::pointerMoved, this, &MainWindow::MoveEffect);
+    connect(m_toolbar, &Toolbar::backgroundClicked, this, &MainWindow::hidePanels);
+    connect(m_titleArea, &TitleArea::backgroundClicked, this, &MainWindow::hidePanels);
+    connect(m_editor, &EntryEditor::backgroundClicked, this, &MainWindow::hidePanels);
+    connect(m_editor, &EntryEditor::fieldClicked, this, &MainWindow::hidePanels);
+    connect(m_sidePanel, &SidePanel::clicked, this, &MainWindow::hidePanels);
+
+    // Keys people expect beside the mouse.
+    auto shortcut = [this](QKeySequence keys, auto handler) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, handler);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveShortcut(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { changeMonth(0); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { changeMonth(1); });
+}
+
 QStringList MainWindow::weatherNames() {
-    return {QStringLiteral("晴れ"),         QStringLiteral("曇り"),
-            QStringLiteral("晴れ時々曇り"), QStringLiteral("雨"),
-            QStringLiteral("曇り時々雨"),   QStringLiteral("雨のち晴れ"),
-            QStringLiteral("晴れのち雨"),   QStringLiteral("雪")};
+    return WeatherPicker::weatherNames();
 }
 
-// ---- settings panel handlers the start-up runs --------------------------------------------
+// ---- start-up and shutdown ----------------------------------------------------------------
 
-void MainWindow::onTitleDrawClicked() {
-    for (QWidget* w : std::as_const(m_headerControls))
-        w->setEnabled(!w->isEnabled());
+void MainWindow::removeTitleBar() {
+    setWindowFlag(Qt::FramelessWindowHint, true);
 }
 
-void MainWindow::onPhotoDiaryClicked() {
-    m_titlePoint->setEnabled(!m_titlePoint->isEnabled());
-    if (!m_photoDiary->isChecked() && m_photoPanel->isVisible())
-        closePhotoPanel();
+Settings MainWindow::settings() const {
+    Settings s;
+    m_settingsPanel->fillSettings(s);
+    s.diaryDir = m_settingsPanel->shownDiaryDir();
+    s.frameTitle = m_frameTitle;
+    s.sepLeft = m_editor->splitterLeft();
+    s.formLeft = m_lastLeft;
+    s.formTop = m_lastTop;
+    return s;
 }
 
-void MainWindow::closePhotoPanel() {
-    m_photoPanel->hide();
-    m_photoBar->move(m_photoBar->x(), twips::toPixels(1470));
-    m_photoBar->setPixmap(artwork::photoBar(false, m_photoBar->size()));
-    m_titleHeading->move(m_titleHeading->x(), twips::toPixels(1680));
-    m_titleEdit->move(m_titleEdit->x(), twips::toPixels(1935));
-    m_bodyHeading->move(m_bodyHeading->x(), twips::toPixels(2280));
-    m_bodyEdit->setGeometry(m_bodyEdit->x(), twips::toPixels(2535), m_bodyEdit->width(),
-                            twips::toPixels(4515));
+void MainWindow::applySettings(const Settings& s) {
+    if (s.diaryDir)
+        m_diaryDir = *s.diaryDir;
+    m_settingsPanel->applySettings(s);
+    // The body editor takes the font the general page shows.
+    QFont font = m_editor->bodyFont();
+    if (s.fontName)
+        font.setFamily(m_settingsPanel->fontName());
+    if (s.fontSize && *s.fontSize > 0)
+        font.setPointSizeF(*s.fontSize);
+    m_editor->setBodyFont(font);
+    if (s.frameTitle)
+        m_frameTitle = *s.frameTitle;
+    // A hand-edited position outside the limits a drag keeps to would push the editor or
+    // the side panel off the window.
+    if (s.sepLeft && *s.sepLeft >= windowDesignWidth / 2.0 &&
+        *s.sepLeft + splitterMargin <= calendarDesignLeft)
+        m_editor->setSplitterLeft(*s.sepLeft);
+    if (s.formLeft)
+        move(twips::toPixels(*s.formLeft), y());
+    if (s.formTop)
+        move(x(), twips::toPixels(*s.formTop));
 }
 
-void MainWindow::onDiaryModeClicked(int index) {
-    const bool single = index == 0;
-    m_diaryModes[1 - index]->setChecked(false);
-    m_diaryModes[index]->setChecked(true);
-    for (QWidget* w : std::as_const(m_sheetControls))
-        w->setEnabled(single);
-    m_titleDraw->setEnabled(!single);
-    for (QWidget* w : std::as_const(m_headerControls))
-        w->setEnabled(!single);
-    // Moving the day pages between the two roots comes with the mode switch of the
-    // settings page; before start-up has finished nothing moves.
-    if (!m_diaryDir.isEmpty())
-        QDir().mkdir(DiaryFolderPath(m_diaryDir));
+void MainWindow::setDiaryDir(const QString& dir) {
+    m_diaryDir = dir;
+}
+
+QString MainWindow::shownDiaryDir() const {
+    return m_settingsPanel->shownDiaryDir();
+}
+
+void MainWindow::prepare(const QStringList& fontFamilies) {
+    m_lastIconIndex = 6;
+    m_settingsPanel->showDiaryDir(m_diaryDir);
+    m_settingsPanel->showFont(m_editor->bodyFont());
+    m_settingsPanel->offerFonts(fontFamilies);
+
+    QDir().mkdir(DiaryFolderPath(m_diaryDir));
+
+    m_todayText = m_today.toString(QStringLiteral("yyyy/MM/dd"));
+    m_settingsPanel->panel()->setToolTip(m_todayText);
+    setSelectedDate(m_todayText);
+    setShownMonth(m_todayText.left(7));
+    m_diaryDir = StripTrailingSeparator(m_diaryDir);
+    FillCalendar(m_selectedDate.left(4), m_selectedDate.mid(5, 2));
+
+    m_statusBar->addFramePanels();
+    updateEntryStatus(m_todayText);
+    m_loadDone = true;
+    // Start-up looks for the frame page under the root of the day pages.
+    updateFrameStatus(dayPageRoot());
+
+    setFixedHeight(twips::toPixels(1440 + 5640 + 350));
+    m_statusBar->moveToBottom(height());
+
+    const double d = m_editor->splitterLeft() - splitterDesignLeft;
+    m_editor->widenBody(d);
+    m_sidePanel->placeFromDesign(d);
+
+    m_editor->photoPanel()->move(twips::toPixels(15), twips::toPixels(1440));
+    m_settingsPanel->panel()->move(twips::toPixels(5640), twips::toPixels(1440));
+    m_outputPanel->panel()->move(twips::toPixels(1200), twips::toPixels(1440));
+    m_positionTimer->start();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!confirmClose()) {
+        event->ignore();
+        return;
+    }
+    m_positionTimer->stop();
+    emit closing();
+    event->accept();
+}
+
+bool MainWindow::confirmClose() {
+    // Text typed since the last save is never dropped without the user's word.
+    if (!m_entryDirty || (m_editor->title().isEmpty() && m_editor->bodyEmpty()))
+        return true;
+    return m_prompts.message(
+               QStringLiteral("保存されていない日記があります。終了してもよろしいですか？"),
+               QStringLiteral("確認"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+               Prompts::Button::No) == Prompts::Button::Yes;
 }
 
 // ---- state --------------------------------------------------------------------------------
 
-QString MainWindow::selectedDate() const {
-    return m_dateLabel->text();
-}
-
 void MainWindow::setSelectedDate(const QString& date) {
-    m_dateLabel->setText(date);
-}
-
-QString MainWindow::shownMonth() const {
-    return m_monthLabel->text();
+    m_selectedDate = date;
+    m_titleArea->setDate(date);
 }
 
 void MainWindow::setShownMonth(const QString& month) {
-    m_monthLabel->setText(month);
+    m_shownMonth = month;
+    m_calendar->setMonthText(month);
 }
 
 void MainWindow::setWeatherName(const QString& name) {
     m_weatherName = name;
-    m_weatherImage->setToolTip(name);
+    m_weather->setTip(name);
 }
 
 void MainWindow::setPhotoName(const QString& name) {
     m_photoName = name;
-    m_photoPanel->setToolTip(name);
+    m_editor->setPhotoTip(name);
 }
 
 DiaryMode MainWindow::diaryMode() const {
-    return m_diaryModes[0]->isChecked() ? DiaryMode::SingleSheet : DiaryMode::SeparatePage;
+    return m_settingsPanel->diaryMode();
 }
 
 QString MainWindow::dayPageRoot() const {
@@ -179,57 +291,100 @@ QString MainWindow::dayPageRoot() const {
 }
 
 QString MainWindow::pageExtension() const {
-    return PageExtension(m_frameNameBox->currentText());
+    return PageExtension(m_settingsPanel->frameName());
 }
 
 PageSettings MainWindow::pageSettings() const {
-    PageSettings s;
-    s.backColor = swatchValue(m_backColorSwatch);
-    s.textColor = swatchValue(m_textColorSwatch);
-    s.titleBack = swatchValue(m_titleBackSwatch);
-    s.titleColor = swatchValue(m_titleColorSwatch);
-    s.baseFontSize = m_baseFontSizeEdit->text();
-    s.pictureDir = m_pictureDirEdit->text();
-    s.titleDraw = m_titleDraw->checkState() == Qt::Checked;
-    s.titlePoint = m_titlePoint->checkState() == Qt::Checked;
-    s.photoDiary = m_photoDiary->checkState() == Qt::Checked;
-    s.titleFormat = m_titleFormatBox->currentIndex();
-    return s;
+    return m_settingsPanel->pageSettings();
 }
 
 DiaryEntry MainWindow::entry() const {
-    return {selectedDate(), m_titleEdit->text(), bodyToEntry(m_bodyEdit->toPlainText()),
-            m_weatherName, m_photoName};
+    return {m_selectedDate, m_editor->title(), m_editor->body(), m_weatherName, m_photoName};
 }
 
 void MainWindow::updateEntryStatus(const QString& date) {
     const QString page = DayPagePath(dayPageRoot(), DateKeyFromSelectedDate(date), pageExtension());
-    m_statusPanels[0]->setText(fileExists(page) ? entryExists : entryMissing);
+    m_statusBar->setEntryStatus(fileExists(page));
 }
 
 void MainWindow::updateFrameStatus(const QString& root) {
-    if (!m_statusPanels[2])
-        return;
-    const bool exists = fileExists(FramePagePath(root, m_frameNameBox->currentText()));
-    m_statusPanels[2]->setText(exists ? m_frameTitle : frameMissing);
+    const bool exists = fileExists(FramePagePath(root, m_settingsPanel->frameName()));
+    m_statusBar->setFrameStatus(exists ? m_frameTitle : controlvalues::frameMissing);
+}
+
+// ---- toolbar and panels -------------------------------------------------------------------
+
+void MainWindow::MenuClick(int command) {
+    m_toolbar->light(command);
+    if (command != Toolbar::Settings && m_settingsPanel->isShown())
+        m_settingsPanel->setShown(false);
+    if (command != Toolbar::Save && m_outputPanel->isShown())
+        m_outputPanel->setShown(false);
+
+    switch (command) {
+    case Toolbar::Save:
+        if (diaryMode() == DiaryMode::SeparatePage) {
+            m_outputPanel->setShown(!m_outputPanel->isShown());
+        } else if (!m_editor->title().isEmpty() || !m_editor->bodyEmpty()) {
+            // The month sheet is rebuilt here once single-sheet mode publishes it.
+            DiarySave();
+            m_prompts.notice(QStringLiteral("保存完了"), QStringLiteral("確認"));
+        } else {
+            m_prompts.stop(
+                QStringLiteral("日記が入力されていません。\n日記入力後、保存してください。"),
+                QStringLiteral("注意！！"));
+        }
+        break;
+    case Toolbar::Read:
+        ReadDiary();
+        m_entryDirty = false;
+        break;
+    case Toolbar::View: {
+        const QString target = diaryMode() == DiaryMode::SeparatePage
+                                   ? FramePagePath(m_diaryDir, m_settingsPanel->frameName())
+                                   : MonthSheetPath(m_diaryDir, m_shownMonth.left(4),
+                                                    m_shownMonth.right(2), pageExtension());
+        if (fileExists(target))
+            m_shell.open(target);
+        break;
+    }
+    case Toolbar::Image:
+        m_chooserPurpose = ChooserPurpose::InsertLink;
+        PictTagSet();
+        break;
+    case Toolbar::Settings:
+        m_settingsPanel->setShown(!m_settingsPanel->isShown());
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::toolbarHovered(int command) {
+    const int open = m_settingsPanel->isShown() ? int(Toolbar::Settings)
+                     : m_outputPanel->isShown() ? int(Toolbar::Save)
+                                                : -1;
+    m_toolbar->hover(command, open);
+}
+
+void MainWindow::saveShortcut() {
+    if (diaryMode() == DiaryMode::SeparatePage)
+        outputTileClicked(OutputPanel::Diary);
+    else
+        MenuClick(Toolbar::Save);
 }
 
 void MainWindow::hidePanels() {
-    m_settingsPanel->hide();
-    m_outputPanel->hide();
+    m_settingsPanel->setShown(false);
+    m_outputPanel->setShown(false);
 }
 
-void MainWindow::resetHover() {
-    for (ClickLabel* square : m_toolSquares)
-        colours::setBack(square, colours::buttonFace());
-    for (ClickLabel* tile : m_outputTiles)
-        colours::setBack(tile, colours::buttonFace());
-    colours::setBack(m_closeBox, colours::windowBackground());
-    colours::setBack(m_minimiseBox, colours::windowBackground());
+void MainWindow::showOutputPanel() {
+    m_outputPanel->setShown(true);
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
-    resetHover();
+    MoveEffect();
     QWidget::mouseMoveEvent(event);
 }
 
@@ -240,38 +395,116 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove)
-        resetHover();
-    return QWidget::eventFilter(watched, event);
-}
-
 // ---- calendar -----------------------------------------------------------------------------
 
 void MainWindow::FillCalendar(const QString& year, const QString& month) {
-    static constexpr quint32 plain[3] = {0xC0C0FF, 0xC0E0FF, 0xFFC0C0};
-    static constexpr quint32 marked[3] = {0x8080FF, 0x80C0FF, 0xFF8080};
-    auto column = [](int cell) { return cell % 7 == 0 ? 0 : cell % 7 == 6 ? 2 : 1; };
     const QString root = dayPageRoot();
     const QString ext = pageExtension();
-    for (int i = 0; i < 42; ++i) {
-        m_dayCells[i]->setText({});
-        colours::setBack(m_dayCells[i], colours::fromValue(plain[column(i)]));
-    }
-    for (int i = 0; i < 7; ++i)
-        colours::setBack(m_weekdayHeads[i], colours::fromValue(plain[column(i)]));
-    const int y = year.toInt();
-    const int m = month.toInt();
-    const int first = firstWeekdayOfMonth(y, m);
-    const int days = daysInMonth(y, m);
+    const int first = firstWeekdayOfMonth(year.toInt(), month.toInt());
+    const int days = daysInMonth(year.toInt(), month.toInt());
+    m_calendar->setDays(first, days);
+    const auto pages = DaysWithPages(root, year, month, ext, days);
+    std::array<CalendarPanel::Mark, CalendarPanel::cellCount> marks{};
+    const bool todaysMonth = m_shownMonth == m_todayText.left(7);
     for (int d = 1; d <= days; ++d) {
         const int cell = first + d - 1;
-        m_dayCells[cell]->setText(QString::number(d));
-        if (fileExists(DayPagePath(root, DateKey{year, month, TwoDigits(d)}, ext)))
-            colours::setBack(m_dayCells[cell], colours::fromValue(marked[column(cell)]));
-        if (shownMonth() == m_todayText.left(7) && TwoDigits(d) == m_todayText.right(2)) {
-            colours::setBack(m_dayCells[cell], colours::fromValue(0xFFC0FF));
+        if (pages.test(size_t(d)))
+            marks[cell] = CalendarPanel::Mark::Page;
+        if (todaysMonth && TwoDigits(d) == m_todayText.right(2)) {
+            marks[cell] = CalendarPanel::Mark::Today;
             m_todayCell = cell;
         }
     }
+    m_calendar->paint(marks);
+}
+
+void MainWindow::MoveEffect() {
+    m_toolbar->resetHover();
+    m_outputPanel->resetHover();
+    m_titleArea->resetHover();
+
+    // Only cells that hold a day can match a page; the folder is asked afresh each time.
+    int lastDay = 0;
+    for (int i = 0; i < CalendarPanel::cellCount; ++i)
+        lastDay = std::max(lastDay, m_calendar->dayAt(i));
+    const auto pages = DaysWithPages(dayPageRoot(), m_shownMonth.left(4), m_shownMonth.right(2),
+                                     pageExtension(), lastDay);
+    const bool todaysMonth = m_shownMonth == m_todayText.left(7);
+    std::array<CalendarPanel::Mark, CalendarPanel::cellCount> marks{};
+    for (int i = 0; i < CalendarPanel::cellCount; ++i) {
+        const int day = m_calendar->dayAt(i);
+        if (day && pages.test(size_t(day)))
+            marks[i] = CalendarPanel::Mark::Page;
+        if (todaysMonth && i == m_todayCell)
+            marks[i] = CalendarPanel::Mark::Today;
+    }
+    m_calendar->paint(marks);
+    m_editor->setPhotoBarBorder(false);
+}
+
+void MainWindow::dayHovered(int cell) {
+    MoveEffect();
+    if (m_calendar->dayAt(cell))
+        m_calendar->hoverCell(cell);
+}
+
+void MainWindow::dayClicked(int cell) {
+    const int day = m_calendar->dayAt(cell);
+    if (!day)
+        return;
+    setSelectedDate(m_shownMonth + u'/' + TwoDigits(day));
+    // Taken before any read, which may empty the fields but never the page.
+    const QString page =
+        DayPagePath(dayPageRoot(), DateKeyFromSelectedDate(m_selectedDate), pageExtension());
+    const bool exists = fileExists(page);
+    if (m_settingsPanel->clickRead())
+        ReadDiary();
+    m_statusBar->setEntryStatus(exists);
+    updateFrameStatus(m_diaryDir);
+}
+
+void MainWindow::changeMonth(int arrow) {
+    m_calendar->setArrowPressed(arrow, true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    int year = m_shownMonth.left(4).toInt();
+    int month = m_shownMonth.right(2).toInt();
+    if (arrow == 1) {
+        month == 12 ? (month = 1, ++year) : ++month;
+    } else {
+        month == 1 ? (month = 12, --year) : --month;
+    }
+    setShownMonth(QString::number(year) + u'/' + TwoDigits(month));
+    FillCalendar(QString::number(year), TwoDigits(month));
+    m_calendar->setArrowPressed(arrow, false);
+}
+
+// ---- window frame -------------------------------------------------------------------------
+
+void MainWindow::minimise() {
+    m_lastTop = twips::fromPixels(y());
+    m_lastLeft = twips::fromPixels(x());
+    showMinimized();
+}
+
+void MainWindow::recordPosition() {
+    const int left = twips::fromPixels(x());
+    const int top = twips::fromPixels(y());
+    if ((left != m_lastLeft || top != m_lastTop) && left > 0 && top > 0) {
+        m_lastLeft = left;
+        m_lastTop = top;
+    }
+}
+
+void MainWindow::photoBarClicked() {
+    if (m_editor->photoPanelShown())
+        m_editor->closePhotoPanel();
+    else if (m_settingsPanel->photoDiary())
+        m_editor->openPhotoPanel();
+}
+
+void MainWindow::photoBarHovered() {
+    if (!m_settingsPanel->photoDiary())
+        return;
+    MoveEffect();
+    m_editor->setPhotoBarBorder(true);
 }

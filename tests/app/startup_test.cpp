@@ -56,7 +56,7 @@ QString settingValue(const QString& file, const QString& key) {
 
 TEST_F(WindowTest, SectionHeaderOnlyGivesDefaultsThenEndsForEmptyDiaryDir) {
     writeSettings({QStringLiteral("[Kovrane4]")});
-    EXPECT_EQ(start(), MainWindow::StartResult::NoDiaryDir);
+    EXPECT_EQ(start(), DiaryProgram::StartResult::NoDiaryDir);
     EXPECT_EQ(labelText("Label14"), QStringLiteral("12"));
     EXPECT_EQ(control<QComboBox>("Combo2")->currentText(), QStringLiteral("index.html"));
     EXPECT_EQ(control<QLineEdit>("Text5")->text(), QStringLiteral("3"));
@@ -70,7 +70,7 @@ TEST_F(WindowTest, SectionHeaderOnlyGivesDefaultsThenEndsForEmptyDiaryDir) {
 TEST_F(WindowTest, FirstRunCancelledEndsAndWritesNothing) {
     writeBytes(programDir + QStringLiteral("/topic.sav"), "old topics\r\n");
     shell.folderAnswer.reset();
-    EXPECT_EQ(start(), MainWindow::StartResult::FirstRunCancelled);
+    EXPECT_EQ(start(), DiaryProgram::StartResult::FirstRunCancelled);
     EXPECT_EQ(shell.folderTitles,
               QStringList{QStringLiteral("Webページの保存先を選択してください")});
     EXPECT_TRUE(prompts.boxes().isEmpty());
@@ -84,7 +84,7 @@ TEST_F(WindowTest, FirstRunChosenCreatesDiaryAndShutdownWritesTheFirstRunFile) {
     const QString chosen = diaryDir + QStringLiteral("/Web");
     QDir().mkdir(chosen);
     shell.folderAnswer = chosen;
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     EXPECT_TRUE(QFileInfo(chosen + QStringLiteral("/Diary")).isDir());
     EXPECT_EQ(labelText("Label10"), chosen);
     window->close();
@@ -94,7 +94,7 @@ TEST_F(WindowTest, FirstRunChosenCreatesDiaryAndShutdownWritesTheFirstRunFile) {
 
 TEST_F(WindowTest, StartUpSetsDatesStatusBarAndWindowSize) {
     writeSettingsWith({});
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     EXPECT_EQ(window->todayText(), QStringLiteral("2002/06/14"));
     EXPECT_EQ(labelText("Label2"), QStringLiteral("2002/06/14"));
     EXPECT_EQ(labelText("Label3"), QStringLiteral("2002/06"));
@@ -124,20 +124,20 @@ TEST_F(WindowTest, EntryAndFrameStatusLookUnderTheRootOfTheMode) {
     writeBytes(diaryDir + QStringLiteral("/Diary/2002_06/06_14.html"), page);
     writeBytes(diaryDir + QStringLiteral("/index.html"), page);
     writeSettingsWith({QStringLiteral("FrameTitle=My diary")});
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：有り"));
     EXPECT_EQ(labelText("StatusBar1_Panel3"), QStringLiteral("My diary"));
 
     // Single-sheet mode keeps its day pages beside the program.
     writeSettingsWith({QStringLiteral("DiaryMode=0")});
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：無し"));
     EXPECT_EQ(labelText("StatusBar1_Panel3"), QStringLiteral("フレーム未作成"));
     writeBytes(programDir + QStringLiteral("/Diary/2002_06/06_14.html"), page);
     writeBytes(programDir + QStringLiteral("/index.html"), page);
     writeSettingsWith({QStringLiteral("DiaryMode=0"), QStringLiteral("FrameTitle=My diary")});
     window.reset();
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：有り"));
     EXPECT_EQ(labelText("StatusBar1_Panel3"), QStringLiteral("My diary"));
 }
@@ -161,7 +161,7 @@ TEST_F(WindowTest, ModeStyleAndListSettingsRoundTrip) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
         writeSettingsWith({QLatin1String(c.key) + u'=' + QLatin1String(c.stored)});
         window.reset();
-        ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+        ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
         window->close();
         EXPECT_EQ(settingValue(settingsPath(), QLatin1String(c.key)), QLatin1String(c.written));
     }
@@ -170,7 +170,7 @@ TEST_F(WindowTest, ModeStyleAndListSettingsRoundTrip) {
 TEST_F(WindowTest, DiaryModeAndOutStyleReachTheirControls) {
     writeSettingsWith({QStringLiteral("DiaryMode=0"), QStringLiteral("OutStyle=3"),
                        QStringLiteral("TitleFormat=-1"), QStringLiteral("BackColor=255")});
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     EXPECT_TRUE(control<QRadioButton>("Option1_0")->isChecked());
     EXPECT_FALSE(control<QRadioButton>("Option1_1")->isChecked());
     EXPECT_EQ(window->diaryMode(), DiaryMode::SingleSheet);
@@ -192,7 +192,7 @@ TEST_F(WindowTest, UnconvertibleValueIsSkippedAndTheRestStillRead) {
                        QStringLiteral("FontSize=10.5")});
     window = std::make_unique<MainWindow>(programDir, QDate(2002, 6, 14), prompts, shell);
     window->move(200, 10);
-    ASSERT_EQ(window->startUp(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(startWindow(), DiaryProgram::StartResult::Ready);
     EXPECT_EQ(window->x(), 200); // the left position did not convert and stays
     EXPECT_EQ(window->y(), 100);
     EXPECT_TRUE(control<QCheckBox>("Check1")->isChecked());
@@ -212,7 +212,7 @@ TEST_F(WindowTest, UnconvertibleValueIsSkippedAndTheRestStillRead) {
 
 TEST_F(WindowTest, SplitterLayoutFollowsTheStoredPosition) {
     writeSettingsWith({QStringLiteral("SepLeft=8160")});
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     const int designTreeWidth = 179; // 2685 twips
     EXPECT_EQ(control("Text1")->width(), 541);
     EXPECT_EQ(control("TreeView1")->width(), designTreeWidth);
@@ -221,7 +221,7 @@ TEST_F(WindowTest, SplitterLayoutFollowsTheStoredPosition) {
 
     writeSettingsWith({QStringLiteral("SepLeft=8460")});
     window.reset();
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     EXPECT_EQ(control("Label24")->x(), 564);
     EXPECT_EQ(control("Text1")->width(), 541 + 20);
     EXPECT_EQ(control("TreeView1")->width(), designTreeWidth - 20);
@@ -239,7 +239,7 @@ TEST_F(WindowTest, SplitterLayoutFollowsTheStoredPosition) {
 
 TEST_F(WindowTest, TrailingSeparatorIsDroppedFromDiaryDir) {
     writeSettings({QStringLiteral("[Kovrane4]"), QStringLiteral("DiaryDir=") + diaryDir + u'/'});
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     EXPECT_EQ(window->diaryDir(), diaryDir);
     EXPECT_TRUE(QFileInfo(diaryDir + QStringLiteral("/Diary")).isDir());
 }
@@ -247,7 +247,7 @@ TEST_F(WindowTest, TrailingSeparatorIsDroppedFromDiaryDir) {
 TEST_F(WindowTest, OldSettingsFileIsConvertedBeforeReading) {
     writeBytes(programDir + QStringLiteral("/kovrane3.ini"),
                ("[Kovrane3]\r\nDiaryDir=" + diaryDir.toUtf8() + "\r\nFontSize=9\r\n"));
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     ASSERT_EQ(prompts.boxes().size(), 1);
     EXPECT_EQ(
         prompts.boxes()[0].text,
@@ -258,10 +258,11 @@ TEST_F(WindowTest, OldSettingsFileIsConvertedBeforeReading) {
 
 TEST_F(WindowTest, SecondInstanceIsRefused) {
     writeSettingsWith({});
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     FakePrompts secondPrompts;
     MainWindow second(programDir, QDate(2002, 6, 14), secondPrompts, shell);
-    EXPECT_EQ(second.startUp(), MainWindow::StartResult::AlreadyRunning);
+    DiaryProgram secondProgram(second, programDir, secondPrompts, shell);
+    EXPECT_EQ(secondProgram.startUp(), DiaryProgram::StartResult::AlreadyRunning);
     ASSERT_EQ(secondPrompts.boxes().size(), 1);
     const Box& box = secondPrompts.boxes()[0];
     EXPECT_EQ(box.text, QStringLiteral("既に起動されています"));
@@ -272,7 +273,7 @@ TEST_F(WindowTest, SecondInstanceIsRefused) {
 
 TEST_F(WindowTest, CloseBoxClosesTheWindowAndRunsShutdown) {
     writeSettingsWith({QStringLiteral("FrameTitle=T")});
-    ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     window->show();
     auto* closeBox = control<QLabel>("Label18");
     EXPECT_EQ(closeBox->text(), QStringLiteral("×"));

@@ -48,7 +48,7 @@ protected:
 
     void SetUp() override {
         writeSettingsWith({});
-        ASSERT_EQ(start(), MainWindow::StartResult::Ready);
+        ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     }
     void type(const QString& title, const QString& body) {
         control<QLineEdit>("Text2")->setText(title);

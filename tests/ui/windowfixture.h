@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/startup.h"
 #include "base/textfile.h"
 #include "fakes/fakeprompts.h"
 #include "fakes/fakeshell.h"
@@ -24,6 +25,7 @@ protected:
     FakePrompts prompts;
     FakeShell shell;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DiaryProgram> program;
 
     QString settingsPath() const { return programDir + QStringLiteral("/kovrane4.ini"); }
 
@@ -37,9 +39,14 @@ protected:
             keyLines);
     }
 
-    MainWindow::StartResult start(const QDate& today = QDate(2002, 6, 14)) {
+    DiaryProgram::StartResult start(const QDate& today = QDate(2002, 6, 14)) {
         window = std::make_unique<MainWindow>(programDir, today, prompts, shell);
-        return window->startUp();
+        return startWindow();
+    }
+    // Runs start-up on the window already made.
+    DiaryProgram::StartResult startWindow() {
+        program = std::make_unique<DiaryProgram>(*window, programDir, prompts, shell);
+        return program->startUp();
     }
 
     template <class T = QWidget> T* control(const char* name) const {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+class ClickLabel;
+class QFrame;
+class QWidget;
+
+// The month grid at the top right: the month with its two arrows, the weekday heads and
+// 42 day cells, six rows of seven from Sunday.
+class CalendarPanel : public QObject {
+    Q_OBJECT
+public:
+    enum class Mark { Plain, Page, Today };
+    static constexpr int cellCount = 42;
+
+    explicit CalendarPanel(QWidget* window);
+
+    void setMonthText(const QString& month);
+    // Days 1 to days from cell firstCell on; every other cell empty.
+    void setDays(int firstCell, int days);
+    // The day number a cell shows, 0 for an empty cell.
+    int dayAt(int cell) const;
+    // Colours the heads and cells; only what changes is repainted.
+    void paint(const std::array<Mark, cellCount>& marks);
+    // The hovered day and its weekday head.
+    void hoverCell(int cell);
+    // An arrow's second look while the month is refilled.
+    void setArrowPressed(int arrow, bool pressed);
+    QList<QWidget*> windowlessControls() const;
+    QFrame* panel() const { return m_panel; }
+
+signals:
+    void dayClicked(int cell);
+    void dayHovered(int cell);
+    void arrowClicked(int arrow); // 0 previous month, 1 next month
+    void pointerMoved();
+
+private:
+    ClickLabel* m_frame;                          // Label20
+    QFrame* m_panel;                              // Picture1
+    std::array<ClickLabel*, 2> m_arrows{};        // Label1
+    ClickLabel* m_monthLabel;                     // Label3
+    std::array<ClickLabel*, 7> m_heads{};         // Label4
+    std::array<ClickLabel*, cellCount> m_cells{}; // Label11
+    std::array<int, cellCount> m_days{};
+};

@@ -1,0 +1,222 @@
+#include "ui/entryeditor.h"
+
+#include "ui/artwork.h"
+#include "ui/colours.h"
+#include "ui/controlvalues.h"
+#include "ui/designcontrols.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace design;
+
+namespace {
+
+constexpr int splitterMargin = 120;
+
+// Where the fields stand with the photo panel closed and open (twips).
+struct FieldTops {
+    int photoBar, titleHeading, title, bodyHeading, body, bodyHeight;
+};
+constexpr FieldTops panelClosed{1470, 1680, 1935, 2280, 2535, 4515};
+constexpr FieldTops panelOpen{5040, 5250, 5505, 5850, 6105, 945};
+
+} // namespace
+
+EntryEditor::EntryEditor(QWidget* window)
+    : QObject(window)
+    , m_window(window) {
+    m_background = opaqueLabel(window, QStringLiteral("Label7"), 0, 1440, 11340, 5640,
+                               colours::fromValue(0xC0C0C0));
+    setBorder(m_background);
+    m_photoBar = picture(window, QStringLiteral("Image6"), 30, 1470, 9300, 210,
+                         artwork::photoBar(false, twips::toPixelRect(0, 0, 9300, 210).size()));
+    m_titleHeading = opaqueLabel(window, QStringLiteral("Label15"), 30, 1680, 11250, 255,
+                                 colours::fromValue(0xE0E0E0), QStringLiteral("タイトル"));
+    m_titleEdit = place(new QLineEdit(window), QStringLiteral("Text2"), 120, 1935, 8220, 270);
+    m_bodyHeading = opaqueLabel(window, QStringLiteral("Label8"), 45, 2280, 11250, 255,
+                                colours::fromValue(0xE0E0E0), QStringLiteral("本文"));
+    for (ClickLabel* l : {m_titleHeading, m_bodyHeading})
+        l->setFont(font(12, true));
+    m_bodyEdit = place(new QPlainTextEdit(window), QStringLiteral("Text1"), 120, 2520, 8115, 4515);
+    m_bodyEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_bodyEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bodyEdit->setFont(font(QStringLiteral("MS UI Gothic"), 12));
+    m_splitter = transparentLabel(window, QStringLiteral("Label24"), 8160, 2280, 135, 4815);
+    m_splitter->setCursor(Qt::SizeHorCursor);
+
+    m_photoPanel = design::panel(window, QStringLiteral("Picture7"), 15, 1440, 9300, 3600);
+    m_photoPanel->setFrameShape(QFrame::Panel);
+    m_photoImage = new QLabel(m_photoPanel);
+    m_photoImage->setObjectName(QStringLiteral("Picture7Image"));
+    m_photoImage->setGeometry(m_photoPanel->rect());
+    m_photoImage->setAlignment(Qt::AlignCenter);
+    m_photoImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_photoPanel->hide();
+
+    connect(m_titleEdit, &QLineEdit::textChanged, this, &EntryEditor::edited);
+    connect(m_bodyEdit, &QPlainTextEdit::textChanged, this, &EntryEditor::edited);
+    onClick(m_titleEdit, [this] { emit fieldClicked(); });
+    onClick(m_bodyEdit->viewport(), [this] { emit fieldClicked(); });
+    onClick(m_photoPanel, [this] { emit photoPanelClicked(); });
+    for (ClickLabel* l : {m_titleHeading, m_bodyHeading, m_background})
+        connect(l, &ClickLabel::clicked, this, &EntryEditor::backgroundClicked);
+    for (ClickLabel* l : {m_titleHeading, m_bodyHeading, m_background})
+        connect(l, &ClickLabel::moved, this, &EntryEditor::pointerMoved);
+    for (QWidget* w : {static_cast<QWidget*>(m_titleEdit), m_bodyEdit->viewport(),
+                       static_cast<QWidget*>(m_photoPanel)})
+        onPointerMove(w, [this] { emit pointerMoved(); });
+
+    connect(m_photoBar, &ClickLabel::clicked, this, &EntryEditor::photoBarClicked);
+    connect(m_photoBar, &ClickLabel::moved, this, &EntryEditor::photoBarHovered);
+
+    connect(m_splitter, &ClickLabel::pressed, this, [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            m_dragging = true;
+    });
+    connect(m_splitter, &ClickLabel::released, this, [this] { m_dragging = false; });
+    connect(m_splitter, &ClickLabel::moved, this, [this](QPoint pos) {
+        if (m_dragging)
+            dragSplitter(twips::fromPixels(pos.x()));
+    });
+}
+
+QList<QWidget*> EntryEditor::windowlessControls() const {
+    return {m_photoBar, m_titleHeading, m_bodyHeading, m_splitter};
+}
+
+QList<QWidget*> EntryEditor::windowedControls() const {
+    return {m_titleEdit, m_bodyEdit};
+}
+
+QWidget* EntryEditor::background() const {
+    return m_background;
+}
+
+QWidget* EntryEditor::photoPanel() const {
+    return m_photoPanel;
+}
+
+QString EntryEditor::title() const {
+    return m_titleEdit->text();
+}
+
+void EntryEditor::setTitle(const QString& title) {
+    m_titleEdit->setText(title);
+}
+
+QString EntryEditor::body() const {
+    return controlvalues::bodyToEntry(m_bodyEdit->toPlainText());
+}
+
+void EntryEditor::setBody(const QString& body) {
+    m_bodyEdit->setPlainText(controlvalues::entryToEditor(body));
+}
+
+bool EntryEditor::bodyEmpty() const {
+    return m_bodyEdit->document()->isEmpty();
+}
+
+void EntryEditor::clearBody() {
+    // Emptying an empty body is no change of the entry.
+    if (!bodyEmpty())
+        m_bodyEdit->clear();
+}
+
+void EntryEditor::clearTitle() {
+    m_titleEdit->clear();
+}
+
+void EntryEditor::setBodyFont(const QFont& font) {
+    m_bodyEdit->setFont(font);
+}
+
+QFont EntryEditor::bodyFont() const {
+    return m_bodyEdit->font();
+}
+
+void EntryEditor::showPhoto(const QString& path) {
+    const QPixmap photo(path);
+    m_photoImage->setPixmap(photo.isNull() ? QPixmap()
+                                           : photo.scaled(m_photoImage->size(), Qt::KeepAspectRatio,
+                                                          Qt::SmoothTransformation));
+}
+
+void EntryEditor::clearPhoto() {
+    m_photoImage->clear();
+}
+
+void EntryEditor::setPhotoTip(const QString& name) {
+    m_photoPanel->setToolTip(name);
+}
+
+bool EntryEditor::photoPanelShown() const {
+    return !m_photoPanel->isHidden();
+}
+
+void EntryEditor::openPhotoPanel() {
+    const FieldTops& t = panelOpen;
+    m_photoPanel->show();
+    m_photoPanel->raise();
+    m_photoBar->move(m_photoBar->x(), twips::toPixels(t.photoBar));
+    m_photoBar->setPixmap(artwork::photoBar(true, m_photoBar->size()));
+    m_titleHeading->move(m_titleHeading->x(), twips::toPixels(t.titleHeading));
+    m_titleEdit->move(m_titleEdit->x(), twips::toPixels(t.title));
+    m_bodyHeading->move(m_bodyHeading->x(), twips::toPixels(t.bodyHeading));
+    m_bodyEdit->setGeometry(m_bodyEdit->x(), twips::toPixels(t.body), m_bodyEdit->width(),
+                            twips::toPixels(t.bodyHeight));
+}
+
+void EntryEditor::closePhotoPanel() {
+    const FieldTops& t = panelClosed;
+    m_photoPanel->hide();
+    m_photoBar->move(m_photoBar->x(), twips::toPixels(t.photoBar));
+    m_photoBar->setPixmap(artwork::photoBar(false, m_photoBar->size()));
+    m_titleHeading->move(m_titleHeading->x(), twips::toPixels(t.titleHeading));
+    m_titleEdit->move(m_titleEdit->x(), twips::toPixels(t.title));
+    m_bodyHeading->move(m_bodyHeading->x(), twips::toPixels(t.bodyHeading));
+    m_bodyEdit->setGeometry(m_bodyEdit->x(), twips::toPixels(t.body), m_bodyEdit->width(),
+                            twips::toPixels(t.bodyHeight));
+}
+
+void EntryEditor::setPhotoBarBorder(bool shown) {
+    if (photoBarBorder() == shown)
+        return;
+    if (shown)
+        setBorder(m_photoBar);
+    else
+        m_photoBar->setFrameShape(QFrame::NoFrame);
+}
+
+bool EntryEditor::photoBarBorder() const {
+    return m_photoBar->frameShape() != QFrame::NoFrame;
+}
+
+void EntryEditor::setSplitterLeft(double left) {
+    m_splitterLeft = left;
+    m_splitter->move(twips::toPixels(left), m_splitter->y());
+}
+
+void EntryEditor::widenBody(double byTwips) {
+    m_bodyEdit->resize(m_bodyEdit->width() + twips::toPixels(byTwips), m_bodyEdit->height());
+}
+
+void EntryEditor::dragSplitter(int x) {
+    // x: the pointer from the splitter's left edge, in twips. Each test looks at the position
+    // before the step, so the last step taken may carry the splitter a little past a limit.
+    const double left = m_splitterLeft;
+    const int windowWidth = twips::fromPixels(m_window->width());
+    if (left < windowWidth / 2.0 && x < 0)
+        return;
+    if (left + splitterMargin > m_calendarLeft && x > 0)
+        return;
+    if (left + splitterMargin - x > windowWidth)
+        return;
+    if (x == 0)
+        return;
+    m_splitterLeft += x;
+    m_splitter->move(m_splitter->x() + twips::toPixels(x), m_splitter->y());
+    widenBody(x);
+    emit splitterMoved(x);
+}

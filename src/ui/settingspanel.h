@@ -1,0 +1,89 @@
+#pragma once
+
+#include "diary/daypage.h"
+#include "diary/folderlayout.h"
+
+#include <QList>
+#include <QObject>
+#include <array>
+
+struct Settings;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTabBar;
+class QWidget;
+
+// The settings panel with its two pages, general and HTML output. Its controls hold the
+// settings they show.
+class SettingsPanel : public QObject {
+    Q_OBJECT
+public:
+    explicit SettingsPanel(QWidget* window);
+
+    bool isShown() const;
+    void setShown(bool shown);
+    QFrame* panel() const { return m_panel; }
+
+    // The values of its controls that the settings file keeps.
+    void applySettings(const Settings& settings);
+    void fillSettings(Settings& settings) const;
+
+    void showDiaryDir(const QString& dir);
+    QString shownDiaryDir() const;
+    // The body font the general page shows, and the installed families it offers.
+    void showFont(const QFont& font);
+    void offerFonts(const QStringList& families);
+    QString fontName() const;
+
+    QString frameName() const;
+    QString pictureDir() const;
+    bool clickRead() const;
+    bool photoDiary() const;
+    DiaryMode diaryMode() const;
+    quint32 backColor() const;
+    PageSettings pageSettings() const;
+
+signals:
+    void photoDiaryTurnedOff();
+    void diaryModeChosen(DiaryMode mode);
+    void pointerMoved();
+
+private:
+    void buildGeneralPage();
+    void buildOutputPage();
+    void toggleHeaderControls();
+    void onPhotoDiaryClicked();
+    void onDiaryModeClicked(int index);
+
+    QFrame* m_panel;                             // Picture2
+    QTabBar* m_tabs = nullptr;                   // TabStrip1
+    QFrame* m_generalPage = nullptr;             // Picture5
+    QFrame* m_outputPage = nullptr;              // Picture6
+    QLabel* m_diaryDirLabel = nullptr;           // Label10
+    QCheckBox* m_clickRead = nullptr;            // Check2
+    QComboBox* m_fontBox = nullptr;              // Combo1
+    QLabel* m_fontSizeLabel = nullptr;           // Label14
+    QComboBox* m_frameNameBox = nullptr;         // Combo2
+    QLineEdit* m_pictureDirEdit = nullptr;       // Text3
+    QLineEdit* m_musicEdit = nullptr;            // Text4
+    QLabel* m_backColorSwatch = nullptr;         // Label25
+    QLabel* m_textColorSwatch = nullptr;         // Label26
+    QLineEdit* m_baseFontSizeEdit = nullptr;     // Text5
+    QCheckBox* m_photoDiary = nullptr;           // Check3
+    QCheckBox* m_titlePoint = nullptr;           // Check4
+    std::array<QRadioButton*, 2> m_diaryModes{}; // Option1
+    QCheckBox* m_titleDraw = nullptr;            // Check1
+    QComboBox* m_titleFormatBox = nullptr;       // Combo3
+    QLabel* m_titleBackSwatch = nullptr;         // Label28
+    QLabel* m_titleColorSwatch = nullptr;        // Label29
+    std::array<QRadioButton*, 3> m_outStyles{};  // Option2
+    QComboBox* m_labelFormatBox = nullptr;       // Combo4
+    QLabel* m_sheetTitleBackSwatch = nullptr;    // Label31
+    QLabel* m_sheetTitleColorSwatch = nullptr;   // Label30
+    QList<QWidget*> m_headerControls;            // enabled with Check1
+    QList<QWidget*> m_sheetControls;             // enabled in single-sheet mode
+};

@@ -1,0 +1,44 @@
+#include "ui/statusbar.h"
+
+#include "ui/controlvalues.h"
+#include "ui/designcontrols.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+StatusBar::StatusBar(QWidget* window)
+    : QObject(window) {
+    m_bar =
+        design::place(new QStatusBar(window), QStringLiteral("StatusBar1"), 0, 7080, 11610, 255);
+    m_bar->setSizeGripEnabled(false);
+    m_panels[0] = new QLabel(m_bar);
+    m_panels[0]->setObjectName(QStringLiteral("StatusBar1_Panel1"));
+    m_panels[0]->setTextFormat(Qt::PlainText);
+    m_bar->addWidget(m_panels[0]);
+}
+
+void StatusBar::addFramePanels() {
+    for (int i = 1; i < 3; ++i) {
+        m_panels[i] = new QLabel(m_bar);
+        m_panels[i]->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i + 1));
+        m_panels[i]->setTextFormat(Qt::PlainText);
+        m_bar->addWidget(m_panels[i]);
+    }
+    const double widths[3] = {0.4, 0.1, 0.6};
+    for (int i = 0; i < 3; ++i)
+        m_panels[i]->setFixedWidth(twips::toPixels(11340 * widths[i]));
+    m_panels[1]->setText(QStringLiteral("フレーム："));
+}
+
+void StatusBar::moveToBottom(int windowHeight) {
+    m_bar->move(0, windowHeight - m_bar->height());
+}
+
+void StatusBar::setEntryStatus(bool pageExists) {
+    m_panels[0]->setText(pageExists ? controlvalues::entryExists : controlvalues::entryMissing);
+}
+
+void StatusBar::setFrameStatus(const QString& text) {
+    if (m_panels[2])
+        m_panels[2]->setText(text);
+}

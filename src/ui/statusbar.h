@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+class QLabel;
+class QStatusBar;
+class QWidget;
+
+// The status bar along the bottom: whether the selected day has a page, and the frame.
+class StatusBar : public QObject {
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget* window);
+
+    // The second and third panels, which start-up adds.
+    void addFramePanels();
+    void moveToBottom(int windowHeight);
+    void setEntryStatus(bool pageExists);
+    void setFrameStatus(const QString& text);
+    QStatusBar* bar() const { return m_bar; }
+
+private:
+    QStatusBar* m_bar; // StatusBar1
+    std::array<QLabel*, 3> m_panels{};
+};

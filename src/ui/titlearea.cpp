@@ -1,0 +1,88 @@
+#include "ui/titlearea.h"
+
+#include "ui/artwork.h"
+#include "ui/colours.h"
+#include "ui/designcontrols.h"
+
+#include <QWindow>
+
+using namespace design;
+
+namespace {
+constexpr quint32 boxHover = 0xFFC0FF;
+}
+
+TitleArea::TitleArea(QWidget* window)
+    : QObject(window)
+    , m_window(window) {
+    m_emblem = picture(window, QStringLiteral("Image5"), 120, 360, 960, 960,
+                       artwork::emblem(twips::toPixelRect(0, 0, 960, 960).size()));
+    m_dateLabel = transparentLabel(window, QStringLiteral("Label2"), -120, 0, 11835, 375);
+    m_dateLabel->setAlignment(Qt::AlignCenter);
+    m_dateLabel->setTextFormat(Qt::PlainText);
+    m_dateLabel->setFont(font(15.75, true));
+    colours::setText(m_dateLabel, colours::buttonFace());
+    m_closeBox = opaqueLabel(window, QStringLiteral("Label18"), 11400, 30, 180, 180, Qt::white,
+                             QStringLiteral("×"));
+    m_minimise = opaqueLabel(window, QStringLiteral("Label23"), 11400, 240, 180, 180,
+                             colours::windowBackground(), QStringLiteral("_"));
+    for (ClickLabel* box : {m_closeBox, m_minimise}) {
+        box->setAlignment(Qt::AlignCenter);
+        box->setFont(font(8.25, true));
+        setBorder(box);
+        connect(box, &ClickLabel::moved, this, [this, box] { hoverBox(box); });
+    }
+    m_titleSkin = picture(window, QStringLiteral("Image4"), 0, 0, 11385, 495,
+                          artwork::titleSkin(twips::toPixelRect(0, 0, 11385, 495).size()));
+    m_edgeSkin = picture(window, QStringLiteral("Image3"), 11280, 0, 480, 8100,
+                         artwork::edgeSkin(twips::toPixelRect(0, 0, 480, 8100).size()));
+
+    connect(m_closeBox, &ClickLabel::clicked, this, &TitleArea::closeClicked);
+    connect(m_minimise, &ClickLabel::clicked, this, &TitleArea::minimiseClicked);
+    connect(m_emblem, &ClickLabel::clicked, this, &TitleArea::backgroundClicked);
+    for (ClickLabel* l : {m_emblem, m_titleSkin, m_edgeSkin, m_dateLabel})
+        connect(l, &ClickLabel::moved, this, &TitleArea::pointerMoved);
+
+    connect(m_dateLabel, &ClickLabel::pressed, this, &TitleArea::startMove);
+    connect(m_dateLabel, &ClickLabel::moved, this, [this](QPoint pos) {
+        if (m_movingByHand)
+            m_window->move(m_dateLabel->mapToGlobal(pos) - m_grabOffset);
+    });
+    connect(m_dateLabel, &ClickLabel::released, this, [this] { m_movingByHand = false; });
+}
+
+QList<QWidget*> TitleArea::windowlessControls() const {
+    // The emblem lies behind the toolbar; the boxes lie in front of the date label that spans
+    // the whole title area, or the label would take their clicks.
+    return {m_emblem, m_closeBox, m_minimise, m_dateLabel, m_titleSkin, m_edgeSkin};
+}
+
+void TitleArea::setDate(const QString& date) {
+    m_dateLabel->setText(date);
+}
+
+QString TitleArea::date() const {
+    return m_dateLabel->text();
+}
+
+void TitleArea::resetHover() {
+    colours::setBack(m_closeBox, colours::windowBackground());
+    colours::setBack(m_minimise, colours::windowBackground());
+}
+
+void TitleArea::hoverBox(ClickLabel* box) {
+    if (colours::back(box) == colours::fromValue(boxHover))
+        return;
+    emit pointerMoved();
+    colours::setBack(box, colours::fromValue(boxHover));
+}
+
+void TitleArea::startMove(Qt::MouseButton, QPoint pos) {
+    // Any button drags the window as its system title bar would. Without a window manager
+    // that runs the move, the window follows the pointer by hand until the release.
+    QWindow* handle = m_window->windowHandle();
+    if (handle && handle->startSystemMove())
+        return;
+    m_movingByHand = true;
+    m_grabOffset = m_dateLabel->mapToGlobal(pos) - m_window->pos();
+}
