@@ -38,9 +38,10 @@ void MainWindow::DiarySave() {
     const QString ext = pageExtension();
     const DateKey key = DateKeyFromSelectedDate(m_selectedDate);
 
+    // The "Diary" folder too, should it have gone since start-up.
     const QString monthFolder = MonthFolderPath(root, key);
     if (!folderExists(monthFolder))
-        QDir().mkdir(monthFolder);
+        QDir().mkpath(monthFolder);
 
     const DiaryEntry current = entry();
     if (current.title.isEmpty() && current.body.isEmpty()) {

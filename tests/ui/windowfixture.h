@@ -7,9 +7,11 @@
 #include "fakes/filebytes.h"
 #include "ui/mainwindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -57,6 +59,26 @@ protected:
         return w;
     }
     QString labelText(const char* name) const { return control<QLabel>(name)->text(); }
+    QColor backOf(const char* name) const {
+        const QWidget* w = control(name);
+        return w->palette().color(w->backgroundRole());
+    }
+    // The pointer moves over a control, as the mouse would send it.
+    static void moveOver(QWidget* w, QPoint at = QPoint(2, 2),
+                         Qt::MouseButtons buttons = Qt::NoButton) {
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, buttons,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+    }
     static QByteArray bytes(const QString& path) { return fileBytes(path); }
     static void writeBytes(const QString& path, const QByteArray& data) { putBytes(path, data); }
+};
+
+// A window started on a settings file that names the diary folder.
+class StartedWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        writeSettingsWith({});
+        ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    }
 };

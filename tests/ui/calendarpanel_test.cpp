@@ -1,0 +1,172 @@
+#include "ui/colours.h"
+#include "ui/windowfixture.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest/QTest>
+
+using Button = Prompts::Button;
+
+namespace {
+
+QColor colour(quint32 value) {
+    return colours::fromValue(value);
+}
+
+const QColor todayColour = colour(0xFFC0FF);
+const QColor hoverColour = colour(0xC0FFC0);
+
+} // namespace
+
+class CalendarTest : public StartedWindowTest {
+protected:
+    QString cell(int i) const { return labelText(cellName(i).constData()); }
+    QColor cellBack(int i) const { return backOf(cellName(i).constData()); }
+    static QByteArray cellName(int i) { return "Label11_" + QByteArray::number(i); }
+    void showMonth(const QString& month) {
+        window->setShownMonth(month);
+        window->FillCalendar(month.left(4), month.right(2));
+    }
+    void writePage(const QString& date) {
+        writeBytes(diaryDir + QStringLiteral("/Diary/") + date.left(4) + u'_' + date.mid(5, 2) +
+                       u'/' + date.mid(5, 2) + u'_' + date.right(2) + QStringLiteral(".html"),
+                   "<HTML>\r\n");
+    }
+};
+
+TEST_F(CalendarTest, GridOfAMonth) {
+    struct Case {
+        const char* month;
+        int firstCell, days;
+    };
+    const Case cases[] = {
+        {"2002/06", 6, 30}, // starts on a Saturday
+        {"2003/03", 6, 31}, // 31 days from a Saturday: cells 6 to 36
+        {"1900/02", 4, 28}, {"2000/02", 2, 29}, {"2004/02", 0, 29}, {"2100/02", 1, 28},
+        {"2002/12", 0, 31}, {"2003/01", 3, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        showMonth(QString::fromLatin1(c.month));
+        for (int i = 0; i < 42; ++i) {
+            const int day = i - c.firstCell + 1;
+            EXPECT_EQ(cell(i), day >= 1 && day <= c.days ? QString::number(day) : QString())
+                << "cell " << i;
+        }
+    }
+}
+
+TEST_F(CalendarTest, EveryCellStateHasItsColour) {
+    writePage(QStringLiteral("2002/06/01"));  // Saturday, cell 6
+    writePage(QStringLiteral("2002/06/02"));  // Sunday, cell 7
+    writePage(QStringLiteral("2002/06/05"));  // Wednesday, cell 10
+    writePage(QStringLiteral("2002/06/14"));  // today, cell 19
+    QDir().mkpath(diaryDir + QStringLiteral("/Diary/2002_06/06_03.html")); // a folder is no page
+    showMonth(QStringLiteral("2002/06"));
+    const std::pair<int, quint32> expected[] = {
+        {6, 0xFF8080},  {7, 0x8080FF},  {10, 0x80C0FF}, {19, 0xFFC0FF}, {8, 0xC0E0FF},
+        {13, 0xFFC0C0}, {14, 0xC0C0FF}, {0, 0xC0C0FF},  {41, 0xFFC0C0}, {36, 0xC0E0FF},
+    };
+    for (const auto& [i, value] : expected)
+        EXPECT_EQ(cellBack(i), colour(value)) << "cell " << i;
+    EXPECT_EQ(window->todayCell(), 19);
+
+    // In another month no cell has today's colour, and marks follow that month's pages.
+    writePage(QStringLiteral("2002/07/14"));
+    showMonth(QStringLiteral("2002/07"));
+    for (int i = 0; i < 42; ++i)
+        EXPECT_NE(cellBack(i), todayColour) << "cell " << i;
+    EXPECT_EQ(cellBack(14), colour(0x8080FF)); // 14 July 2002, a Sunday
+}
+
+TEST_F(CalendarTest, MarksFollowTheFolderAtEveryPointerMove) {
+    moveOver(control("Label7"));
+    EXPECT_EQ(cellBack(8), colour(0xC0E0FF)); // 3 June
+    writePage(QStringLiteral("2002/06/03"));
+    moveOver(control("Label7"));
+    EXPECT_EQ(cellBack(8), colour(0x80C0FF));
+    QFile::remove(diaryDir + QStringLiteral("/Diary/2002_06/06_03.html"));
+    moveOver(control<QPlainTextEdit>("Text1")->viewport());
+    EXPECT_EQ(cellBack(8), colour(0xC0E0FF));
+    EXPECT_EQ(cellBack(19), todayColour);
+}
+
+TEST_F(CalendarTest, HoverLightsTheDayAndItsWeekdayUntilThePointerMovesOn) {
+    moveOver(control("Label11_10"));
+    EXPECT_EQ(cellBack(10), hoverColour);
+    EXPECT_EQ(backOf("Label4_3"), hoverColour);
+    moveOver(control("Label11_11")); // the next day takes the highlight
+    EXPECT_EQ(cellBack(10), colour(0xC0E0FF));
+    EXPECT_EQ(backOf("Label4_3"), colour(0xC0E0FF));
+    EXPECT_EQ(cellBack(11), hoverColour);
+    moveOver(control("Label11_0")); // an empty cell lights nothing
+    EXPECT_NE(cellBack(0), hoverColour);
+    EXPECT_NE(backOf("Label4_0"), hoverColour);
+    EXPECT_NE(cellBack(11), hoverColour);
+}
+
+TEST_F(CalendarTest, ArrowsAndKeysChangeTheMonthAcrossYearEnds) {
+    showMonth(QStringLiteral("2002/12"));
+    window->setSelectedDate(QStringLiteral("2002/12/31"));
+    const QString status = labelText("StatusBar1_Panel1");
+    QTest::mouseClick(control("Label1_1"), Qt::LeftButton);
+    EXPECT_EQ(window->shownMonth(), QStringLiteral("2003/01"));
+    EXPECT_EQ(labelText("Label3"), QStringLiteral("2003/01"));
+    EXPECT_EQ(cell(3), QStringLiteral("1")); // 1 January 2003 is a Wednesday
+    QTest::mouseClick(control("Label1_0"), Qt::LeftButton);
+    EXPECT_EQ(window->shownMonth(), QStringLiteral("2002/12"));
+    EXPECT_EQ(cell(0), QStringLiteral("1"));
+    // The arrow is back to its normal look.
+    EXPECT_EQ(control<QLabel>("Label1_0")->frameShape(), QFrame::NoFrame);
+
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    control<QLineEdit>("Text2")->setFocus();
+    QTest::keyClick(control("Text2"), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(window->shownMonth(), QStringLiteral("2003/01"));
+    QTest::keyClick(control("Text2"), Qt::Key_PageUp, Qt::ControlModifier);
+    QTest::keyClick(control("Text2"), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(window->shownMonth(), QStringLiteral("2002/11"));
+    // Navigation never touches the entry or the status.
+    EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/12/31"));
+    EXPECT_EQ(labelText("StatusBar1_Panel1"), status);
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(CalendarTest, DayClickWithoutClickReadSelectsTheDayOnly) {
+    writePage(QStringLiteral("2002/06/05"));
+    control<QLineEdit>("Text2")->setText(QStringLiteral("kept"));
+    QTest::mouseClick(control("Label11_10"), Qt::LeftButton);
+    EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/06/05"));
+    EXPECT_EQ(labelText("Label2"), QStringLiteral("2002/06/05"));
+    EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：有り"));
+    EXPECT_EQ(labelText("StatusBar1_Panel2"), QStringLiteral("フレーム："));
+    EXPECT_EQ(labelText("StatusBar1_Panel3"), QStringLiteral("フレーム未作成"));
+    EXPECT_EQ(control<QLineEdit>("Text2")->text(), QStringLiteral("kept"));
+    QTest::mouseClick(control("Label11_11"), Qt::LeftButton);
+    EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：無し"));
+    QTest::mouseClick(control("Label11_40"), Qt::LeftButton); // an empty cell
+    EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/06/06"));
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(CalendarTest, DayClickWithClickReadReadsTheDay) {
+    control<QCheckBox>("Check2")->setChecked(true);
+    writeBytes(diaryDir + QStringLiteral("/Diary/2002_06/06_05.html"),
+               "<HTML>\r\n<HEAD>\r\n<TITLE>Five</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+               "<BASEFONT SIZE=\"3\">x<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n");
+    QTest::mouseClick(control("Label11_10"), Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>("Text2")->text(), QStringLiteral("Five"));
+    EXPECT_EQ(control<QPlainTextEdit>("Text1")->toPlainText(), QStringLiteral("x"));
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+
+    // A day without a page says so and empties the editor.
+    QTest::mouseClick(control("Label11_11"), Qt::LeftButton);
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("指定日の日記はないよ？"));
+    EXPECT_EQ(control<QLineEdit>("Text2")->text(), QString());
+    EXPECT_EQ(control<QPlainTextEdit>("Text1")->toPlainText(), QString());
+    EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：無し"));
+}

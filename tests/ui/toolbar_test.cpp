@@ -1,0 +1,178 @@
+#include "ui/artwork.h"
+#include "ui/colours.h"
+#include "ui/windowfixture.h"
+
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QtTest/QTest>
+
+using Button = Prompts::Button;
+using Icon = Prompts::Icon;
+
+namespace {
+
+const QColor lit = colours::fromValue(0xC0E0FF);
+
+} // namespace
+
+class ToolbarTest : public StartedWindowTest {
+protected:
+    bool shown(const char* name) const { return !control(name)->isHidden(); }
+    bool isLit(int i) const { return backOf(("Label5_" + std::to_string(i)).c_str()) == lit; }
+    QString dayPage = diaryDir + QStringLiteral("/Diary/2002_06/06_14.html");
+};
+
+TEST_F(ToolbarTest, CommandsOpenAndCloseThePanels) {
+    struct Step {
+        const char* click; // a caption, an icon or a square of the command
+        bool settings, output;
+        int litCommand;
+    };
+    const Step steps[] = {
+        {"Label21_4", true, false, 4},  // 設定 opens the settings
+        {"Image1_4", false, false, 4},  // and closes them again
+        {"Label5_4", true, false, 4},   //
+        {"Label21_0", false, true, 0},  // 保存 closes the settings, opens the output panel
+        {"Label5_0", false, false, 0},  // and closes it: nothing is saved by this click
+        {"Image1_0", false, true, 0},   //
+        {"Label21_4", true, false, 4},  // any other command closes the output panel
+        {"Label21_2", false, false, 2}, // 表示 without a frame page opens nothing
+    };
+    control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.click);
+        QTest::mouseClick(control(s.click), Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(shown("Picture2"), s.settings);
+        EXPECT_EQ(shown("Picture3"), s.output);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(isLit(i), i == s.litCommand) << i;
+    }
+    EXPECT_FALSE(QFile::exists(dayPage));
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(ToolbarTest, HoverLightsOneCommandAndKeepsTheOpenPanelsCommandLit) {
+    moveOver(control("Label21_1"));
+    EXPECT_TRUE(isLit(1));
+    moveOver(control("Label5_3"));
+    EXPECT_TRUE(isLit(3));
+    EXPECT_FALSE(isLit(1));
+    moveOver(control("Image1_2")); // the icons have no hover of their own
+    EXPECT_TRUE(isLit(3));
+    moveOver(control("Label19")); // the strip behind the squares ends every highlight
+    EXPECT_FALSE(isLit(3));
+
+    window->MenuClick(4);
+    moveOver(control("Label7"));
+    EXPECT_FALSE(isLit(4));
+    moveOver(control("Label21_1")); // with the settings open, 設定 lights, 読む does not
+    EXPECT_TRUE(isLit(4));
+    EXPECT_FALSE(isLit(1));
+
+    window->MenuClick(0);
+    moveOver(control("Label7"));
+    moveOver(control("Label5_3")); // with the output panel open, 保存 lights
+    EXPECT_TRUE(isLit(0));
+    EXPECT_FALSE(isLit(3));
+}
+
+TEST_F(ToolbarTest, ReadCommandReadsAndClearsTheChangedFlag) {
+    control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
+    window->outputTileClicked(1); // the flag is clear; nothing to ask before emptying
+    control<QPlainTextEdit>("Text1")->setPlainText(QStringLiteral("b"));
+    prompts.answer(Button::Yes); // the body changed since: asked before it goes
+    QTest::mouseClick(control("Label21_1"), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("指定月の日記はないよ？"));
+    EXPECT_FALSE(window->entryDirty());
+}
+
+TEST_F(ToolbarTest, ViewOpensThePublishedPageOfTheMode) {
+    QTest::mouseClick(control("Label21_2"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(shell.opened.isEmpty()); // nothing there, nothing said
+    writeBytes(diaryDir + QStringLiteral("/index.html"), "x");
+    QTest::mouseClick(control("Label21_2"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(shell.opened, QStringList{diaryDir + QStringLiteral("/index.html")});
+
+    // Single-sheet mode opens the sheet of the month shown, not of the entry.
+    control<QRadioButton>("Option1_0")->click();
+    window->setShownMonth(QStringLiteral("2002/07"));
+    writeBytes(diaryDir + QStringLiteral("/Diary/2002_07.html"), "x");
+    window->MenuClick(2);
+    EXPECT_EQ(shell.opened.last(), diaryDir + QStringLiteral("/Diary/2002_07.html"));
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(ToolbarTest, SaveInSingleSheetModeSavesAndSaysSo) {
+    control<QRadioButton>("Option1_0")->click();
+    window->MenuClick(0);
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QStringLiteral("日記が入力されていません。\n日記入力後、保存してください。"));
+    EXPECT_EQ(prompts.boxes()[0].icon, Icon::Stop);
+
+    prompts.clear();
+    control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
+    prompts.answer(Button::No); // no calendar page
+    window->MenuClick(0);
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    EXPECT_EQ(prompts.boxes()[1].text, QStringLiteral("保存完了"));
+    EXPECT_EQ(prompts.boxes()[1].caption, QStringLiteral("確認"));
+    EXPECT_EQ(prompts.boxes()[1].icon, Icon::None);
+    EXPECT_TRUE(QFile::exists(programDir + QStringLiteral("/Diary/2002_06/06_14.html")));
+    EXPECT_TRUE(window->entryDirty()); // this save leaves the flag as it was
+    EXPECT_TRUE(control("Picture3")->isHidden());
+}
+
+TEST_F(ToolbarTest, WeatherChoiceShowsCentredAndGoesIntoTheNextPage) {
+    QTest::mouseClick(control("Picture9"), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_FALSE(control("Picture8")->isHidden());
+    QTest::mouseClick(control("Image9_7"), Qt::LeftButton);
+    EXPECT_TRUE(control("Picture8")->isHidden());
+    EXPECT_EQ(window->weatherName(), QStringLiteral("雪"));
+    const auto* image = control<QLabel>("Image10");
+    EXPECT_EQ(image->toolTip(), QStringLiteral("雪"));
+    EXPECT_EQ(image->pixmap().toImage(), artwork::weatherIcon(7, image->size()).toImage());
+    EXPECT_EQ(image->x(), control("Picture9")->width() / 2 - image->width() / 2);
+
+    // The picture itself opens the palette again.
+    QTest::mouseClick(control("Image10"), Qt::LeftButton);
+    EXPECT_FALSE(control("Picture8")->isHidden());
+    QTest::mouseClick(control("Image9_0"), Qt::LeftButton);
+    EXPECT_EQ(window->weatherName(), QStringLiteral("晴れ"));
+
+    control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
+    prompts.answer(Button::No);
+    window->DiarySave();
+    EXPECT_TRUE(bytes(dayPage).contains(textfile::encode(QStringLiteral("<!--晴れ-->"))));
+}
+
+TEST_F(ToolbarTest, FieldsTakeJapaneseFromTheInputMethod) {
+    window->show();
+    struct Field {
+        const char* name;
+        QString (*text)(QWidget*);
+    };
+    const Field fields[] = {
+        {"Text2", [](QWidget* w) { return static_cast<QLineEdit*>(w)->text(); }},
+        {"Text1", [](QWidget* w) { return static_cast<QPlainTextEdit*>(w)->toPlainText(); }},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.name);
+        QWidget* field = control(f.name);
+        field->setFocus();
+        EXPECT_TRUE(field->testAttribute(Qt::WA_InputMethodEnabled));
+        // While composing, the text is shown in the field but is no part of the entry yet.
+        QInputMethodEvent compose(QStringLiteral("にっき"), {});
+        QCoreApplication::sendEvent(field, &compose);
+        EXPECT_EQ(f.text(field), QString());
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("日記"));
+        QCoreApplication::sendEvent(field, &commit);
+        EXPECT_EQ(f.text(field), QStringLiteral("日記"));
+    }
+    EXPECT_TRUE(window->entryDirty());
+}
