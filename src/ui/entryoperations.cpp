@@ -4,6 +4,7 @@
 #include "base/textfile.h"
 #include "platform/prompts.h"
 #include "ui/entryeditor.h"
+#include "ui/imagechooser.h"
 #include "ui/outputpanel.h"
 #include "ui/settingspanel.h"
 #include "ui/statusbar.h"
@@ -191,7 +192,7 @@ void MainWindow::PictTagSet() {
             return;
         QDir().mkpath(folder);
     }
-    if (QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty()) {
+    if (QDir(folder).entryList(QDir::Files).isEmpty()) {
         m_prompts.stop(QStringLiteral("画像が存在しません"), QStringLiteral("警告"));
         return;
     }
@@ -199,5 +200,18 @@ void MainWindow::PictTagSet() {
 }
 
 void MainWindow::chooseFromPictures(const QString& folder) {
-    Q_UNUSED(folder);
+    ImageChooser chooser(folder, this);
+    chooser.exec();
+    const QString name = chooser.chosenFile();
+    if (name.isEmpty())
+        return;
+    if (m_chooserPurpose == ChooserPurpose::PickPhoto) {
+        m_editor->showPhoto(folder + u'/' + name);
+        setPhotoName(name);
+    } else {
+        // Always a new last line, never at the caret; the link leads from the day page's
+        // folder to the picture folder.
+        m_editor->setBody(m_editor->body() + QStringLiteral("\r\n<img border=\"0\" src=\"../../") +
+                          m_settingsPanel->pictureDir() + u'/' + name + QStringLiteral("\">"));
+    }
 }

@@ -44,8 +44,8 @@ TEST_F(CalendarTest, GridOfAMonth) {
     const Case cases[] = {
         {"2002/06", 6, 30}, // starts on a Saturday
         {"2003/03", 6, 31}, // 31 days from a Saturday: cells 6 to 36
-        {"1900/02", 4, 28}, {"2000/02", 2, 29}, {"2004/02", 0, 29}, {"2100/02", 1, 28},
-        {"2002/12", 0, 31}, {"2003/01", 3, 31},
+        {"1900/02", 4, 28}, {"2000/02", 2, 29}, {"2004/02", 0, 29},
+        {"2100/02", 1, 28}, {"2002/12", 0, 31}, {"2003/01", 3, 31},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.month);
@@ -59,10 +59,10 @@ TEST_F(CalendarTest, GridOfAMonth) {
 }
 
 TEST_F(CalendarTest, EveryCellStateHasItsColour) {
-    writePage(QStringLiteral("2002/06/01"));  // Saturday, cell 6
-    writePage(QStringLiteral("2002/06/02"));  // Sunday, cell 7
-    writePage(QStringLiteral("2002/06/05"));  // Wednesday, cell 10
-    writePage(QStringLiteral("2002/06/14"));  // today, cell 19
+    writePage(QStringLiteral("2002/06/01"));                               // Saturday, cell 6
+    writePage(QStringLiteral("2002/06/02"));                               // Sunday, cell 7
+    writePage(QStringLiteral("2002/06/05"));                               // Wednesday, cell 10
+    writePage(QStringLiteral("2002/06/14"));                               // today, cell 19
     QDir().mkpath(diaryDir + QStringLiteral("/Diary/2002_06/06_03.html")); // a folder is no page
     showMonth(QStringLiteral("2002/06"));
     const std::pair<int, quint32> expected[] = {

@@ -67,8 +67,8 @@ TEST_F(WindowTest, WriteSaveAndReadBackAnEntry) {
         bytes(diaryDir + QStringLiteral("/Diary/2002_06/06_14.html")).contains("&#12316;<BR>"));
     const QByteArray calendar = bytes(diaryDir + QStringLiteral("/Diary/m_02_06.html"));
     EXPECT_TRUE(calendar.contains("<a href=\"2002_06/06_14.html\">14</a>"));
-    EXPECT_TRUE(bytes(diaryDir + QStringLiteral("/index.html"))
-                    .contains("<title>My diary</title>\r\n"));
+    EXPECT_TRUE(
+        bytes(diaryDir + QStringLiteral("/index.html")).contains("<title>My diary</title>\r\n"));
     EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：有り"));
     EXPECT_EQ(labelText("StatusBar1_Panel3"), QStringLiteral("My diary"));
 

@@ -188,7 +188,8 @@ TEST_F(FrameTest, ClosingWithUnsavedTextAsksFirst) {
     window->close();
     ASSERT_EQ(prompts.boxes().size(), 1);
     const auto& box = prompts.boxes()[0];
-    EXPECT_EQ(box.text, QStringLiteral("保存されていない日記があります。終了してもよろしいですか？"));
+    EXPECT_EQ(box.text,
+              QStringLiteral("保存されていない日記があります。終了してもよろしいですか？"));
     EXPECT_EQ(box.icon, Prompts::Icon::Question);
     EXPECT_EQ(box.buttons, Prompts::Buttons::YesNo);
     EXPECT_EQ(box.defaultButton, Button::No);
