@@ -76,10 +76,12 @@ void MainWindow::stackControls() {
     // Windowed controls lie in front of every label and picture; among each kind, the one
     // the design lists first lies in front. The editor's background lies behind the
     // headings and fields that stand on it.
+    // The weather heading lies in front of the title heading strip that runs under it,
+    // or it could not be seen.
     const QList<QWidget*> windowless =
         m_toolbar->windowlessControls() + m_titleArea->windowlessControls() +
-        m_calendar->windowlessControls() + m_editor->windowlessControls() +
-        m_weather->windowlessControls() + m_sidePanel->windowlessControls();
+        m_calendar->windowlessControls() + m_weather->windowlessControls() +
+        m_editor->windowlessControls() + m_sidePanel->windowlessControls();
     for (auto it = windowless.crbegin(); it != windowless.crend(); ++it)
         (*it)->raise();
     m_editor->background()->lower();

@@ -27,6 +27,9 @@ OutputPanel::OutputPanel(QWidget* window)
         m_captions[i] = transparentLabel(m_panel, arrayName("Label22", i), captionLeft[i], 720,
                                          captionWidth[i], 255, captions[i]);
         colours::setText(m_captions[i], colours::fromValue(colours::navy));
+        // A click on the caption is a click on its tile, as the user expects; the pointer
+        // over it lights the same tile as before.
+        m_captions[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     for (int i = 0; i < 3; ++i) {
         // Tiles lie behind their icons and captions.
@@ -40,7 +43,6 @@ OutputPanel::OutputPanel(QWidget* window)
             emit tileHovered(i);
         };
         connect(m_tiles[i], &ClickLabel::moved, this, hover);
-        connect(m_captions[i], &ClickLabel::moved, this, hover);
     }
     m_panel->hide();
 }

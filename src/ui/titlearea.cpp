@@ -4,13 +4,41 @@
 #include "ui/colours.h"
 #include "ui/designcontrols.h"
 
+#include <QPainter>
 #include <QWindow>
 
 using namespace design;
 
 namespace {
+
 constexpr quint32 boxHover = 0xFFC0FF;
+
+// The close and minimise boxes are smaller than a line of their font: centring the line
+// would cut the underscore off, so the ink of the caption is centred instead.
+class CaptionBox : public ClickLabel {
+public:
+    using ClickLabel::ClickLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        drawFrame(&painter);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect ink = fontMetrics().tightBoundingRect(text());
+        const QPoint centre = contentsRect().center();
+        painter.drawText(centre - ink.center(), text());
+    }
+};
+
+CaptionBox* captionBox(QWidget* window, const QString& name, int left, int top, const QColor& back,
+                       const QString& caption) {
+    auto* box = place(new CaptionBox(window), name, left, top, 180, 180);
+    box->setText(caption);
+    colours::setBack(box, back);
+    return box;
 }
+
+} // namespace
 
 TitleArea::TitleArea(QWidget* window)
     : QObject(window)
@@ -22,10 +50,10 @@ TitleArea::TitleArea(QWidget* window)
     m_dateLabel->setTextFormat(Qt::PlainText);
     m_dateLabel->setFont(font(15.75, true));
     colours::setText(m_dateLabel, colours::buttonFace());
-    m_closeBox = opaqueLabel(window, QStringLiteral("Label18"), 11400, 30, 180, 180, Qt::white,
-                             QStringLiteral("×"));
-    m_minimise = opaqueLabel(window, QStringLiteral("Label23"), 11400, 240, 180, 180,
-                             colours::windowBackground(), QStringLiteral("_"));
+    m_closeBox =
+        captionBox(window, QStringLiteral("Label18"), 11400, 30, Qt::white, QStringLiteral("×"));
+    m_minimise = captionBox(window, QStringLiteral("Label23"), 11400, 240,
+                            colours::windowBackground(), QStringLiteral("_"));
     for (ClickLabel* box : {m_closeBox, m_minimise}) {
         box->setAlignment(Qt::AlignCenter);
         box->setFont(font(8.25, true));

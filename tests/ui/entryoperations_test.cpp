@@ -342,7 +342,7 @@ TEST_F(EntryTest, HoveringATileHighlightsItAndTheSaveSquare) {
     auto back = [this](const char* name) {
         return control<QLabel>(name)->palette().color(QPalette::Window);
     };
-    moveOver(control("Label22_1"));
+    moveOver(control("Label17_1"));
     EXPECT_EQ(back("Label17_1"), highlight);
     EXPECT_EQ(back("Label5_0"), highlight);
     EXPECT_NE(back("Label17_0"), highlight);
@@ -367,6 +367,14 @@ TEST_F(EntryTest, ClickingATileOrItsIconRunsItsAction) {
     prompts.answer(Button::Yes);
     QTest::mouseClick(control("Label17_1"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(prompts.boxes().size(), 1); // the overwrite question of the calendar page
+
+    // The pointer on a caption is on its tile: the caption takes no click of its own.
+    QWidget* panel = control("Picture3");
+    for (int i = 0; i < 3; ++i) {
+        const QWidget* caption = control(("Label22_" + std::to_string(i)).c_str());
+        EXPECT_EQ(panel->childAt(caption->geometry().center()),
+                  control(("Label17_" + std::to_string(i)).c_str()));
+    }
 }
 
 TEST_F(EntryTest, ReadingShowsTheWeatherPictureAndThePhotoFromThePictureFolder) {

@@ -145,6 +145,8 @@ TEST_F(WindowTest, EarlierControlsOfTheDesignLieInFront) {
     // Fields and panels lie in front of the labels.
     EXPECT_EQ(topAt("Text2"), control("Text2"));
     EXPECT_EQ(topAt("Picture1")->parentWidget(), control("Picture1"));
+    // The weather heading shows over the title heading strip.
+    EXPECT_EQ(topAt("Label32"), control("Label32"));
     // Headings stand on the editor's background.
     EXPECT_EQ(window->childAt(QPoint(20, 120)), control("Label15"));
 }
