@@ -210,3 +210,36 @@ TEST_F(FrameTest, ClosingAfterSavingOrWithEmptyFieldsAsksNothing) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(prompts.boxes().isEmpty());
 }
+
+TEST_F(FrameTest, MovingOverTheWindowEndsEveryHighlight) {
+    control<QCheckBox>("Check3")->click(); // so the photo bar takes a border on hover
+    window->MenuClick(4);
+    window->MenuClick(4); // the settings panel closed again; its command stays lit
+    const char* sources[] = {"Picture2",  "Picture1", "Label8",  "Command2", "Label7",
+                             "Command3",  "Label3",   "Label16", "Text1",    "Command4",
+                             "Image5",    "Text2",    "Image4",  "Image3",   "Label19",
+                             "Label2",    "Picture7", "Label15", "Command5", "TreeView1",
+                             "TreeView2", "TreeView3"};
+    const QColor pink = colours::fromValue(0xFFC0FF);
+    const QColor lit = colours::fromValue(colours::highlight);
+    // Each hover below ends the others, so each source is tried on one of them in turn,
+    // plus a lit command (a click lights it without ending anything).
+    const char* hovers[] = {"Label18", "Label11_10", "Image6"};
+    int turn = 0;
+    for (const char* name : sources) {
+        SCOPED_TRACE(name);
+        const char* hovered = hovers[turn++ % 3];
+        moveOver(control(hovered));
+        window->MenuClick(2);
+        ASSERT_EQ(backOf("Label5_2"), lit);
+        QWidget* w = control(name);
+        if (auto* view = qobject_cast<QAbstractScrollArea*>(w))
+            w = view->viewport();
+        moveOver(w);
+        EXPECT_NE(backOf("Label5_2"), lit);
+        EXPECT_NE(backOf("Label18"), pink);
+        EXPECT_EQ(control<QLabel>("Image6")->frameShape(), QFrame::NoFrame);
+        EXPECT_EQ(backOf("Label11_10"), colours::fromValue(0xC0E0FF));
+        EXPECT_EQ(backOf("Label4_3"), colours::fromValue(0xC0E0FF));
+    }
+}
