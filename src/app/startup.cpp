@@ -49,14 +49,23 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
     // The topic tree is loaded here once the side panel keeps topics; until then the
     // topic file is neither read nor written.
 
+    // A settings file without a diary folder (an old file converted, a hand edit) asks for
+    // one as a first run does, rather than ending without a word.
+    if (m_window.diaryDir().isEmpty())
+        m_window.setDiaryDir(SelectFolder(m_shell, m_window.shownDiaryDir()));
     if (m_window.diaryDir().isEmpty())
         return StartResult::NoDiaryDir;
 
     m_window.prepare(installedFontFamilies());
+    m_started = true;
     return StartResult::Ready;
 }
 
 void DiaryProgram::shutDown() {
-    // A value that cannot be written is lost without a message; closing never waits.
+    // Closing, the end of the session and a signal may each ask; the settings are written
+    // once. A value that cannot be written is lost without a message; closing never waits.
+    if (m_shutDown || !m_started)
+        return;
+    m_shutDown = true;
     WriteSettingsFile(settingsPath(), m_window.settings());
 }

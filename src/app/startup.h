@@ -22,7 +22,8 @@ public:
 
     // Anything but Ready means the program ends without showing the window.
     StartResult startUp();
-    // Writes every setting back. Runs when the window closes; asks nothing.
+    // Writes every setting back, once, after a start-up that got ready. Runs when the
+    // window closes, the session ends or the program is told to end; asks nothing.
     void shutDown();
 
     QString settingsPath() const;
@@ -33,4 +34,6 @@ private:
     Prompts& m_prompts;
     Shell& m_shell;
     std::unique_ptr<InstanceGuard> m_guard;
+    bool m_started = false;
+    bool m_shutDown = false;
 };

@@ -76,40 +76,46 @@ void MainWindow::DiarySave() {
 }
 
 void MainWindow::ReadDiary() {
-    setPhotoName(QStringLiteral("False"));
-    m_weather->clearPicture();
-
     const QString root = dayPageRoot();
     const QString ext = pageExtension();
     const DateKey key = DateKeyFromSelectedDate(m_selectedDate);
 
-    // Unsaved text is emptied only when the user agrees.
+    // Unsaved text is emptied only when the user agrees; the photo and the weather go with
+    // the text, never before it.
     auto mayClear = [this](bool withTitle) {
         const bool hasText = !m_editor->bodyEmpty() || (withTitle && !m_editor->title().isEmpty());
         return !(m_entryDirty && hasText) || m_prompts.ask(clearQuestion, QStringLiteral("確認"));
     };
+    auto forgetPhotoAndWeather = [this] {
+        setPhotoName(QStringLiteral("False"));
+        m_editor->clearPhoto();
+        m_weather->clearPicture();
+    };
 
     if (!folderExists(MonthFolderPath(root, key))) {
         m_prompts.stop(QStringLiteral("指定月の日記はないよ？"), QStringLiteral("警告"));
-        if (mayClear(false))
+        if (mayClear(false)) {
+            forgetPhotoAndWeather();
             m_editor->clearBody();
+        }
         return;
     }
     const QString page = DayPagePath(root, key, ext);
     if (!fileExists(page)) {
         m_prompts.stop(QStringLiteral("指定日の日記はないよ？"), QStringLiteral("警告"));
         if (mayClear(true)) {
+            forgetPhotoAndWeather();
             m_editor->clearBody();
             m_editor->clearTitle();
         }
         return;
     }
 
-    m_editor->clearPhoto();
     if ((!m_editor->title().isEmpty() || !m_editor->bodyEmpty()) && m_entryDirty &&
         !m_prompts.ask(clearQuestion, QStringLiteral("確認")))
         return;
 
+    forgetPhotoAndWeather();
     m_editor->clearBody();
     const auto lines = textfile::readLines(page);
     if (lines) {

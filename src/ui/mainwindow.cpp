@@ -182,7 +182,7 @@ void MainWindow::applySettings(const Settings& s) {
     m_settingsPanel->applySettings(s);
     // The body editor takes the font the general page shows.
     QFont font = m_editor->bodyFont();
-    if (s.fontName)
+    if (s.fontName && !s.fontName->isEmpty())
         font.setFamily(m_settingsPanel->fontName());
     if (s.fontSize && *s.fontSize > 0)
         font.setPointSizeF(*s.fontSize);

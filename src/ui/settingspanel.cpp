@@ -234,7 +234,8 @@ void SettingsPanel::onDiaryModeClicked(int index) {
 void SettingsPanel::applySettings(const Settings& s) {
     // A value that did not convert, or that its control refuses, is passed over and the
     // control keeps what it had.
-    if (s.fontName)
+    // An empty name is no font: the box keeps the editor's.
+    if (s.fontName && !s.fontName->isEmpty())
         m_fontBox->setCurrentText(*s.fontName);
     if (s.fontSize && *s.fontSize > 0)
         m_fontSizeLabel->setText(QString::number(*s.fontSize));

@@ -54,9 +54,11 @@ QString settingValue(const QString& file, const QString& key) {
 
 } // namespace
 
-TEST_F(WindowTest, SectionHeaderOnlyGivesDefaultsThenEndsForEmptyDiaryDir) {
+TEST_F(WindowTest, SectionHeaderOnlyGivesDefaultsThenAsksForTheDiaryFolder) {
     writeSettings({QStringLiteral("[Kovrane4]")});
-    EXPECT_EQ(start(), DiaryProgram::StartResult::NoDiaryDir);
+    EXPECT_EQ(start(), DiaryProgram::StartResult::NoDiaryDir); // the picker was cancelled
+    EXPECT_EQ(shell.folderTitles,
+              QStringList{QStringLiteral("Webページの保存先を選択してください")});
     EXPECT_EQ(labelText("Label14"), QStringLiteral("12"));
     EXPECT_EQ(control<QComboBox>("Combo2")->currentText(), QStringLiteral("index.html"));
     EXPECT_EQ(control<QLineEdit>("Text5")->text(), QStringLiteral("3"));
@@ -65,6 +67,44 @@ TEST_F(WindowTest, SectionHeaderOnlyGivesDefaultsThenEndsForEmptyDiaryDir) {
     EXPECT_EQ(control<QComboBox>("Combo3")->currentIndex(), 0);
     EXPECT_EQ(window->frameTitle(), QStringLiteral("Kovrane"));
     EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(WindowTest, EmptyDiaryDirAsksForTheFolderAndKeepsTheChoice) {
+    writeSettings({QStringLiteral("[Kovrane4]"), QStringLiteral("DiaryDir="),
+                   QStringLiteral("FrameTitle=T")});
+    const QString chosen = diaryDir + QStringLiteral("/Web");
+    QDir().mkdir(chosen);
+    shell.folderAnswer = chosen;
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    EXPECT_EQ(shell.folderTitles.size(), 1);
+    EXPECT_EQ(window->diaryDir(), chosen);
+    EXPECT_TRUE(QFileInfo(chosen + QStringLiteral("/Diary")).isDir());
+    EXPECT_EQ(window->frameTitle(), QStringLiteral("T")); // the other settings were read
+    window->close();
+    EXPECT_EQ(settingValue(settingsPath(), QStringLiteral("DiaryDir")), chosen);
+}
+
+TEST_F(WindowTest, EmptyFontNameKeepsTheEditorsFont) {
+    writeSettingsWith({QStringLiteral("FontName="), QStringLiteral("FontSize=10")});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    const QFont font = control<QPlainTextEdit>("Text1")->font();
+    EXPECT_EQ(font.family(), QStringLiteral("MS UI Gothic"));
+    EXPECT_EQ(font.pointSizeF(), 10.0);
+    EXPECT_EQ(control<QComboBox>("Combo1")->currentText(), QStringLiteral("MS UI Gothic"));
+    window->close();
+    EXPECT_EQ(settingValue(settingsPath(), QStringLiteral("FontName")),
+              QStringLiteral("MS UI Gothic"));
+}
+
+TEST_F(WindowTest, LabelsShowWhatTheUserTypedAsPlainText) {
+    const QString marked = QStringLiteral("<b>My</b> diary &amp;");
+    writeBytes(diaryDir + QStringLiteral("/index.html"), "x");
+    writeSettingsWith({QStringLiteral("FrameTitle=") + marked});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    EXPECT_EQ(labelText("StatusBar1_Panel3"), marked);
+    for (const char* name : {"StatusBar1_Panel1", "StatusBar1_Panel2", "StatusBar1_Panel3",
+                             "Label10", "Label2", "Label16"})
+        EXPECT_EQ(control<QLabel>(name)->textFormat(), Qt::PlainText) << name;
 }
 
 TEST_F(WindowTest, FirstRunCancelledEndsAndWritesNothing) {

@@ -239,12 +239,58 @@ TEST_F(EntryTest, ReadingOverUnsavedTextAsks) {
     expectBox(prompts.boxes()[0], clearQuestion);
     EXPECT_EQ(title(), QStringLiteral("mine"));
     EXPECT_EQ(body(), QStringLiteral("unsaved"));
-    EXPECT_EQ(window->photoName(), QStringLiteral("False"));
+    EXPECT_EQ(window->photoName(), QString()); // a No changes nothing of the entry
 
     prompts.answer(Button::Yes);
     window->ReadDiary();
     EXPECT_EQ(title(), QStringLiteral("Saved"));
     EXPECT_EQ(body(), QStringLiteral("x"));
+}
+
+TEST_F(EntryTest, AnsweringNoKeepsThePhotoAndTheWeather) {
+    control<QCheckBox>("Check1")->setChecked(true);
+    control<QCheckBox>("Check3")->setChecked(true);
+    struct Case {
+        const char* name;
+        void (*prepare)(const QString& diaryDir);
+    };
+    const Case cases[] = {
+        {"page",
+         [](const QString& dir) {
+             putBytes(dir + QStringLiteral("/Diary/2002_06/06_14.html"),
+                      "<HTML>\r\n<HEAD>\r\n<TITLE>Saved</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+                      "<BASEFONT SIZE=\"3\">x<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n");
+         }},
+        {"missing day",
+         [](const QString& dir) {
+             QFile::remove(dir + QStringLiteral("/Diary/2002_06/06_14.html"));
+         }},
+        {"missing month",
+         [](const QString& dir) {
+             QDir(dir + QStringLiteral("/Diary/2002_06")).removeRecursively();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(diaryDir);
+        type(QStringLiteral("mine"), QStringLiteral("unsaved"));
+        window->setPhotoName(QStringLiteral("p.jpg"));
+        window->setWeatherName(QStringLiteral("雪"));
+        QTest::mouseClick(control("Picture9"), Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mouseClick(control("Image9_7"), Qt::LeftButton);
+        prompts.clear();
+        prompts.answer(Button::No);
+        window->ReadDiary();
+        EXPECT_TRUE(prompts.scriptUsedUp());
+        EXPECT_EQ(window->photoName(), QStringLiteral("p.jpg"));
+        EXPECT_EQ(window->weatherName(), QStringLiteral("雪"));
+        EXPECT_FALSE(control<QLabel>("Image10")->pixmap().isNull());
+    }
+    // The page saved after a No keeps its photo row.
+    prompts.answer(Button::No);
+    window->DiarySave();
+    EXPECT_TRUE(bytes(dayPage).contains("<IMG SRC=\"../../pict/p.jpg\">"));
+    EXPECT_TRUE(bytes(dayPage).contains(textfile::encode(QStringLiteral("<!--雪-->"))));
 }
 
 TEST_F(EntryTest, UnknownWeatherLeavesTheWeatherAsItWas) {

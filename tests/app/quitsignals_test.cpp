@@ -1,0 +1,56 @@
+#include "base/textfile.h"
+#include "settings/settingskeys.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+
+// The built program, ended by a signal the way logging out, a shutdown or kill end it,
+// still writes its settings through its shutdown.
+TEST(QuitSignals, EverySignalThatEndsTheProgramWritesTheSettings) {
+    const std::pair<int, const char*> cases[] = {
+        {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    for (const auto& [signal, name] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir program, diary, runtime;
+        const QString executable = program.filePath(QStringLiteral("zeruriru4"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZERURIRU4_EXECUTABLE), executable));
+        const QString settings = program.filePath(QStringLiteral("kovrane4.ini"));
+        ASSERT_TRUE(textfile::writeText(settings,
+                                        QStringLiteral("[Kovrane4]\r\nDiaryDir=") + diary.path()));
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        process.setProcessEnvironment(env);
+        process.start(executable, {});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        // Up once it holds its single-instance lock, which it takes before reading anything.
+        QElapsedTimer waited;
+        waited.start();
+        while (QDir(runtime.path()).isEmpty(QDir::Files | QDir::Hidden) && waited.elapsed() < 20000)
+            QThread::msleep(20);
+        ASSERT_FALSE(QDir(runtime.path()).isEmpty(QDir::Files | QDir::Hidden));
+
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+
+        const auto lines = textfile::readLines(settings);
+        ASSERT_TRUE(lines.has_value());
+        ASSERT_EQ(lines->size(), 24);
+        EXPECT_EQ(lines->at(0), QStringLiteral("[Kovrane4]"));
+        for (int i = 0; i < 23; ++i)
+            EXPECT_TRUE(lines->at(i + 1).startsWith(QString(SettingsWriteOrder[i]) + u'='))
+                << lines->at(i + 1).toStdString();
+        EXPECT_EQ(lines->at(1), QStringLiteral("DiaryDir=") + diary.path());
+        EXPECT_EQ(lines->at(5), QStringLiteral("FrameTitle=Kovrane"));
+    }
+}
