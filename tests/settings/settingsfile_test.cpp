@@ -1,8 +1,8 @@
 #include "settings/settingsfile.h"
 
-#include "settings/settingskeys.h"
 #include "fakes/fakeprompts.h"
 #include "fakes/filebytes.h"
+#include "settings/settingskeys.h"
 
 #include <QDir>
 #include <QFile>
