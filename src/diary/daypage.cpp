@@ -796,5 +796,17 @@ DayPageContent DayPageReader(const QStringList& lines) {
             appendBodyLine(line, page.body);
         ++taken;
     }
+    // The older rules can cut a line break in half: the link rule drops the last four
+    // characters, which may end in a "<P>" already made into CR LF. The body is lines joined by
+    // CR LF, and a lone CR would start another line at the next save, so none is kept.
+    if (page.body.contains(u'\r')) {
+        qsizetype to = 0;
+        for (qsizetype from = 0; from < page.body.size(); ++from) {
+            const QChar c = page.body[from];
+            if (c != u'\r' || (from + 1 < page.body.size() && page.body[from + 1] == u'\n'))
+                page.body[to++] = c;
+        }
+        page.body.truncate(to);
+    }
     return page;
 }
