@@ -19,6 +19,14 @@ constexpr QStringView kTableStart =
 constexpr std::array<QStringView, 6> kEndMarkers = {u"<BR>", u"</P>", u"</A>",
                                                     u"<br>", u"</p>", u"</a>"};
 
+// The pieces of markup the writer puts around a body line.
+constexpr QStringView kLineBreak = u"<BR>";
+constexpr QStringView kLinkOpen = u"<A HREF=\"";
+constexpr QStringView kAddressOpen = u"<A HREF=\"http://";
+constexpr QStringView kLinkMiddle = u"\" target=\"_blank\">";
+constexpr QStringView kLinkClose = u"</A>";
+constexpr QStringView kBaseFontOpen = u"<BASEFONT SIZE=\"";
+
 bool startsWithAt(QStringView text, qsizetype at, QStringView what) {
     return text.size() - at >= what.size() && text.sliced(at, what.size()) == what;
 }
@@ -43,18 +51,22 @@ constexpr std::array<Escape, 128> kEscapes = [] {
 
 // ---- writer ----------------------------------------------------------------------------
 
-// BaseFontSize read as a number, rounded half to even, plus one; nothing when the text is
-// not a finite number small enough to be written as a whole number.
-std::optional<qint64> headerFontSize(const QString& baseFontSize) {
+// BaseFontSize read as a number, rounded half to even, plus one. Nothing when the text is not
+// a number, and nothing either when the header size would not fit the 16-bit whole number a
+// font size is kept in: "1e15" or "-1e20" is no font size, and a page with SIZE="-99999..."
+// helps no one, so such text leaves the cells empty as any other text that is no size does.
+std::optional<int> headerFontSize(const QString& baseFontSize) {
     bool ok = false;
     const double value = baseFontSize.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > 1e15)
+    if (!ok || !std::isfinite(value))
         return std::nullopt;
     double whole = std::floor(value);
     const double fraction = value - whole;
     if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0))
         whole += 1.0;
-    return static_cast<qint64>(whole) + 1;
+    if (whole < -32768.0 || whole + 1.0 > 32767.0)
+        return std::nullopt;
+    return static_cast<int>(whole) + 1;
 }
 
 QString headerCells(const DiaryEntry& entry, const PageSettings& settings) {
@@ -348,7 +360,179 @@ QString decodeSpace(const QString& text) {
     return s.result();
 }
 
-// ---- reader ----------------------------------------------------------------------------
+// ---- reading what the writer wrote ------------------------------------------------------
+//
+// A page written by this program is read back by undoing exactly what the writer did, so a
+// saved entry comes back as it was typed, entities, markup and spaces included. Only lines
+// the writer cannot have written (pages edited by hand, other programs) go through the older
+// rules further down, which guess at markup.
+
+// The text of the escaped part of a text line: each entity decoded once, left to right.
+// Nothing when the part holds something the writer escapes (a bare "&", ">", quote or space).
+std::optional<QString> unescapeOnce(QStringView escaped) {
+    QString out;
+    out.reserve(escaped.size());
+    const char16_t* p = escaped.utf16();
+    const qsizetype n = escaped.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = p[i];
+        if (c == u'&') {
+            const Entity e = entityAt(p + i, n - i);
+            if (!e.size)
+                return std::nullopt;
+            out += QChar(e.c);
+            i += e.size;
+            continue;
+        }
+        if (c == u'>' || c == u'"' || c == u' ')
+            return std::nullopt;
+        out += QChar(c);
+        ++i;
+    }
+    return out;
+}
+
+// The line that a link "<A HREF="L" target="_blank">L</A>" was made of.
+std::optional<QString> linkLine(QStringView html) {
+    const QStringView inner =
+        html.sliced(kLinkOpen.size(), html.size() - kLinkOpen.size() - kLinkClose.size());
+    const qsizetype rest = inner.size() - kLinkMiddle.size();
+    if (rest < 0 || rest % 2 != 0)
+        return std::nullopt;
+    const qsizetype half = rest / 2;
+    if (inner.sliced(half, kLinkMiddle.size()) != kLinkMiddle ||
+        inner.first(half) != inner.sliced(half + kLinkMiddle.size()))
+        return std::nullopt;
+    return inner.first(half).toString();
+}
+
+// The line that an address "<A HREF="http://L" target="_blank">trimmed L</A>" was made of.
+// L is spaces, the shown text T, spaces; the middle piece may also stand inside T, so each
+// place it stands is tried, with a check in constant time: T must end right before the spaces
+// that precede the middle piece and fill what follows it.
+std::optional<QString> addressLine(QStringView html) {
+    const QStringView inner =
+        html.sliced(kAddressOpen.size(), html.size() - kAddressOpen.size() - kLinkClose.size());
+    qsizetype lead = 0;
+    while (lead < inner.size() && inner[lead] == u' ')
+        ++lead;
+    for (qsizetype at = inner.indexOf(kLinkMiddle); at >= 0;
+         at = inner.indexOf(kLinkMiddle, at + 1)) {
+        qsizetype textEnd = at;
+        while (textEnd > lead && inner[textEnd - 1] == u' ')
+            --textEnd;
+        const qsizetype shown = inner.size() - at - kLinkMiddle.size();
+        if (textEnd - lead == shown && shown > 0 &&
+            inner.sliced(lead, shown) == inner.sliced(at + kLinkMiddle.size()))
+            return inner.first(at).toString();
+    }
+    return std::nullopt;
+}
+
+// The body line the writer turned into `html` (a stored line less its "<BR>"), or nothing
+// when no line gives exactly this markup. Each form is undone on the raw markup, then checked
+// by writing the line again, so a line only passes when it is the writer's own.
+std::optional<QString> writtenBodyLine(QStringView html) {
+    std::optional<QString> line;
+    if (html.startsWith(kLinkOpen) && html.endsWith(kLinkClose)) {
+        line = linkLine(html);
+        if (!line && html.startsWith(kAddressOpen))
+            line = addressLine(html);
+    } else {
+        // Escaped text up to the first "<", which starts the image or link tag kept as is.
+        qsizetype tag = html.indexOf(u'<');
+        if (tag < 0)
+            tag = html.size();
+        line = unescapeOnce(html.first(tag));
+        if (line)
+            *line += html.sliced(tag);
+    }
+    if (line && BodyLineToHtml(*line) == html)
+        return line;
+    return std::nullopt;
+}
+
+// A stored body line of the writer: its markup followed by "<BR>".
+std::optional<QString> writtenBodyLineWithBreak(QStringView stored) {
+    if (!stored.endsWith(kLineBreak))
+        return std::nullopt;
+    return writtenBodyLine(stored.chopped(kLineBreak.size()));
+}
+
+// The title line exactly as written: the title sits between the two tags whatever it holds,
+// "<" and "</TITLE>" included.
+bool isWrittenTitle(QStringView line) {
+    return line.size() >= 15 && line.startsWith(u"<TITLE>") && line.endsWith(u"</TITLE>");
+}
+
+// What follows the writer's BASEFONT tag on the line after the body tag; nothing when the line
+// does not start with it. A size holding "\">" cannot be told from the tag's end.
+std::optional<QStringView> afterWrittenBaseFont(QStringView line) {
+    if (!line.startsWith(kBaseFontOpen))
+        return std::nullopt;
+    const qsizetype close = line.indexOf(u"\">", kBaseFontOpen.size());
+    if (close < 0)
+        return std::nullopt;
+    return line.sliced(close + 2);
+}
+
+bool isTableFrame(QStringView line) {
+    return line == u"<TR>" || line == u"</TR>" || line == u"</TABLE>";
+}
+
+// The photo of the writer's photo cell: the name after the last "/", since the picture folder
+// may hold a "/" and a file name cannot.
+std::optional<QString> writtenPhoto(QStringView line) {
+    constexpr QStringView kOpen = u"<TD ALIGN=\"center\"><IMG SRC=\"../../";
+    constexpr QStringView kWideOpen = u"<TD COLSPAN=\"2\" ALIGN=\"center\"><IMG SRC=\"../../";
+    constexpr QStringView kClose = u"\"></TD>";
+    QStringView link;
+    if (line.startsWith(kOpen))
+        link = line.sliced(kOpen.size());
+    else if (line.startsWith(kWideOpen))
+        link = line.sliced(kWideOpen.size());
+    else
+        return std::nullopt;
+    if (!link.endsWith(kClose))
+        return std::nullopt;
+    link.chop(kClose.size());
+    const qsizetype slash = link.lastIndexOf(u'/');
+    if (slash < 0 || slash + 1 == link.size())
+        return std::nullopt;
+    return link.sliced(slash + 1).toString();
+}
+
+// The header table as the writer lays it out from the line at `start` on: one or two rows of
+// one or two lines each between "<TR>" and "</TR>", then "</TABLE>". The title in a header
+// cell may hold anything but a line break, but a cell line is never one of these frame lines,
+// so a title holding "</TABLE>" or "IMG SRC=" ends nothing early. Returns the index of the
+// "</TABLE>" line, before the last line of the page, or nothing for any other layout.
+std::optional<qsizetype> readWrittenTable(const QStringList& lines, qsizetype start,
+                                          std::optional<QString>& photo) {
+    const qsizetype last = lines.size() - 2; // the last line is never handled
+    std::optional<QString> found;
+    qsizetype i = start + 1;
+    for (int row = 0; row < 2 && i <= last && lines[i] == u"<TR>"; ++row) {
+        qsizetype close = i + 1;
+        while (close <= last && close <= i + 3 && !isTableFrame(lines[close]))
+            ++close;
+        const qsizetype cells = close - i - 1;
+        if (close > last || lines[close] != u"</TR>" || cells < 1 || cells > 2)
+            return std::nullopt;
+        if (cells == 1) {
+            if (auto name = writtenPhoto(lines[i + 1]))
+                found = std::move(name);
+        }
+        i = close + 1;
+    }
+    if (i == start + 1 || i > last || lines[i] != u"</TABLE>")
+        return std::nullopt;
+    if (found)
+        photo = std::move(found);
+    return i;
+}
+
+// ---- reading other pages -----------------------------------------------------------------
 
 // Trims spaces (code 32) only: tabs and full-width spaces belong to the text.
 QStringView trimSpaces(QStringView text) {
@@ -543,12 +727,26 @@ DayPageContent DayPageReader(const QStringList& lines) {
     DayPageContent page;
     const qsizetype n = lines.size();
     bool inBody = false;
-    int taken = 0;
+    int taken = 0;             // body lines taken
+    bool tableRead = false;    // the header table has been passed
+    bool writtenTaken = false; // a line in the writer's form has been taken
+    const auto takeWritten = [&](QString line) {
+        if (page.body.isEmpty() && !writtenTaken) {
+            page.body = std::move(line);
+        } else {
+            page.body += kCrLf;
+            page.body += line;
+        }
+        writtenTaken = true;
+        ++taken;
+    };
     // The last line is never handled.
     for (qsizetype i = 0; i + 1 < n; ++i) {
         const QString& line = lines[i];
         if (!inBody) {
-            if (line.contains(u"<BODY", Qt::CaseInsensitive)) {
+            if (isWrittenTitle(line)) {
+                page.title = line.sliced(7, line.size() - 15);
+            } else if (line.contains(u"<BODY", Qt::CaseInsensitive)) {
                 inBody = true;
             } else if (line.startsWith(u"<TITLE>", Qt::CaseInsensitive)) {
                 qsizetype end = line.indexOf(u"</TITLE>", 7, Qt::CaseInsensitive);
@@ -564,21 +762,51 @@ DayPageContent DayPageReader(const QStringList& lines) {
         }
         if (isPageEnd(line))
             break;
-        if (taken == 0 && line.contains(kTableStart)) {
-            // A page may end inside the table or right after it.
-            while (i + 1 < n && !lines[i].contains(u"</TABLE>")) {
-                findPhoto(lines[i], page.photo);
-                ++i;
+        if (taken == 0 && !tableRead) {
+            // The line after the body tag: the BASEFONT tag, then the header table or the first
+            // body line.
+            if (const auto rest = afterWrittenBaseFont(line)) {
+                if (*rest == kTableStart.toString() + u" > "_s) {
+                    if (const auto end = readWrittenTable(lines, i, page.photo)) {
+                        i = *end;
+                        tableRead = true;
+                        continue;
+                    }
+                } else if (auto written = writtenBodyLineWithBreak(*rest)) {
+                    takeWritten(std::move(*written));
+                    continue;
+                }
             }
-            ++i; // the line after the table is the first body line
-            if (i + 1 >= n || isPageEnd(lines[i]))
-                break;
+            if (line.contains(kTableStart)) {
+                // A page may end inside the table or right after it.
+                while (i + 1 < n && !lines[i].contains(u"</TABLE>")) {
+                    findPhoto(lines[i], page.photo);
+                    ++i;
+                }
+                tableRead = true;
+                continue; // the line after the table is the first body line
+            }
+        } else if (auto written = writtenBodyLineWithBreak(line)) {
+            takeWritten(std::move(*written));
+            continue;
         }
-        if (page.body.isEmpty())
-            page.body = firstBodyLine(lines[i], taken == 0);
+        if (page.body.isEmpty() && !writtenTaken)
+            page.body = firstBodyLine(line, taken == 0);
         else
-            appendBodyLine(lines[i], page.body);
+            appendBodyLine(line, page.body);
         ++taken;
+    }
+    // The older rules can cut a line break in half: the link rule drops the last four
+    // characters, which may end in a "<P>" already made into CR LF. The body is lines joined by
+    // CR LF, and a lone CR would start another line at the next save, so none is kept.
+    if (page.body.contains(u'\r')) {
+        qsizetype to = 0;
+        for (qsizetype from = 0; from < page.body.size(); ++from) {
+            const QChar c = page.body[from];
+            if (c != u'\r' || (from + 1 < page.body.size() && page.body[from + 1] == u'\n'))
+                page.body[to++] = c;
+        }
+        page.body.truncate(to);
     }
     return page;
 }

@@ -31,7 +31,8 @@ QString BodyLineToHtml(const QString& line);
 // The whole day page, without the final CR LF that the file layer adds.
 QString DayPageWriter(const DiaryEntry& entry, const PageSettings& settings);
 
-// Undoes the markup of one page line: entities, "<P>" and the writer's link markup.
+// Undoes the markup of one page line: entities, "<P>" and the writer's link markup. The reader
+// uses it for lines the writer did not write (pages edited by hand, other programs).
 // Repeats until none of "&lt;", "<P>", "<A HREF", "&gt;", "&amp;", "&quot;", "&nbsp;" is
 // left; each round changes the first occurrence of the first of these that occurs, so an
 // entity made by decoding another is decoded too. A link start rewrites the whole line to its
@@ -48,4 +49,8 @@ struct DayPageContent {
 // Parses a day page given as its lines (a final line break adds no empty line). The last
 // line is never looked at: pages end in "</BODY>", "</HTML>" and an empty line. The weather
 // is returned as written; an empty comment gives an empty name.
+// A page this program wrote reads back exactly as it was saved: the title line, the header
+// table and each body line in the writer's form are undone as the writer made them, so typed
+// entities and markup, empty lines and spaces at the ends of lines come back. Any other line
+// is read by the older rules, which decode entities and take markup as the writer's.
 DayPageContent DayPageReader(const QStringList& lines);

@@ -119,7 +119,12 @@ QString ReadSetting(const QString& file, const QString& section, const QString& 
     const auto text = textfile::readText(file);
     if (!text)
         return defaultValue;
-    const QStringList lines = splitSettingLines(*text);
+    return ReadSettingFromText(*text, section, key, defaultValue);
+}
+
+QString ReadSettingFromText(const QString& text, const QString& section, const QString& key,
+                            const QString& defaultValue) {
+    const QStringList lines = splitSettingLines(text);
     const qsizetype header = findSection(lines, section);
     if (header < 0)
         return defaultValue;

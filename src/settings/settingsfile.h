@@ -28,6 +28,10 @@
 QString ReadSetting(const QString& file, const QString& section, const QString& key,
                     const QString& defaultValue);
 
+// The same, on the text of a settings file already read.
+QString ReadSettingFromText(const QString& text, const QString& section, const QString& key,
+                            const QString& defaultValue);
+
 // Writes one value. Creates the file and the section when they are missing (a new section
 // goes at the end of the file). A present key keeps its line and spelling, and the text after
 // "=" becomes the value; a missing key is added as "key=value" right after the last key line

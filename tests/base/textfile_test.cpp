@@ -120,6 +120,11 @@ TEST(TextFile, MissingFileReadsAsNothing) {
     EXPECT_FALSE(textfile::readText(dir.filePath(QStringLiteral("none.txt"))));
     EXPECT_FALSE(textfile::readLines(dir.filePath(QStringLiteral("none.txt"))));
     EXPECT_FALSE(textfile::readText(dir.path())); // a folder is no file
+    // A file that opens but fails to read is no empty file: nothing, not "".
+    const QString unreadable = QStringLiteral("/proc/self/mem");
+    ASSERT_TRUE(QFile(unreadable).open(QIODevice::ReadOnly));
+    EXPECT_FALSE(textfile::readText(unreadable));
+    EXPECT_FALSE(textfile::readLines(unreadable));
 }
 
 TEST(TextFile, FailedWriteKeepsTheOldFile) {

@@ -1,5 +1,7 @@
 #include "diary/daypage.h"
 
+#include "diary/decodereference.h"
+
 #include <array>
 #include <gtest/gtest.h>
 #include <random>
@@ -7,33 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The decoding rule taken literally: find the first marker of the list that occurs, change its
-// first occurrence, start again. Slow, and therefore only the measure for the real one.
-QString naiveDecode(QString line) {
-    static const std::array<QString, 7> markers = {u"&lt;"_s,  u"<P>"_s,    u"<A HREF"_s, u"&gt;"_s,
-                                                   u"&amp;"_s, u"&quot;"_s, u"&nbsp;"_s};
-    static const std::array<QString, 7> replacements = {u"<"_s, u"\r\n"_s, {},    u">"_s,
-                                                        u"&"_s, u"\""_s,   u" "_s};
-    for (;;) {
-        bool changed = false;
-        for (size_t k = 0; k < markers.size() && !changed; ++k) {
-            const qsizetype at = line.indexOf(markers[k]);
-            if (at < 0)
-                continue;
-            changed = true;
-            if (k == 2) {
-                const qsizetype gt = line.indexOf(u'>');
-                const QString part = gt < 0 ? QString() : line.mid(gt + 1);
-                line = part.size() > 4 ? part.left(part.size() - 4) : QString();
-            } else {
-                line.replace(at, markers[k].size(), replacements[k]);
-            }
-        }
-        if (!changed)
-            return line;
-    }
-}
 
 // Pieces that make and break markers, including across each other.
 const std::array<QString, 30> kPieces = {
@@ -79,7 +54,7 @@ TEST(DecodeMarkup, Examples) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DecodeMarkup(c.in), c.out) << c.name;
-        EXPECT_EQ(naiveDecode(c.in), c.out) << "reference, " << c.name;
+        EXPECT_EQ(literalDecodeMarkup(c.in), c.out) << "reference, " << c.name;
     }
 }
 
@@ -87,10 +62,10 @@ TEST(DecodeMarkup, MatchesTheLiteralRuleOnGeneratedLines) {
     std::mt19937 rng(20020614);
     for (int i = 0; i < 200000; ++i) {
         const QString line = randomLine(rng, 12);
-        ASSERT_EQ(DecodeMarkup(line), naiveDecode(line)) << "line: " << line.toStdString();
+        ASSERT_EQ(DecodeMarkup(line), literalDecodeMarkup(line)) << "line: " << line.toStdString();
     }
     for (int i = 0; i < 3000; ++i) {
         const QString line = randomLine(rng, 150);
-        ASSERT_EQ(DecodeMarkup(line), naiveDecode(line)) << "line: " << line.toStdString();
+        ASSERT_EQ(DecodeMarkup(line), literalDecodeMarkup(line)) << "line: " << line.toStdString();
     }
 }

@@ -67,17 +67,21 @@ TEST(DayPageReader, BodyLineRules) {
     const QString link =
         u"<A HREF=\"http://x.jp/?q=1&r=2\" target=\"_blank\">http://x.jp/?q=1&r=2</A><BR>"_s;
     const Case cases[] = {
-        {"leading empty line dropped", {u"<BR>"_s, u"c<BR>"_s}, u"c"_s},
-        {"later line: spaces trimmed, end marker cut",
-         {u"a<BR>"_s, u"&nbsp;&nbsp;x<BR>"_s},
-         u"a\r\nx"_s},
+        {"leading empty line kept", {u"<BR>"_s, u"c<BR>"_s}, u"\r\nc"_s},
+        {"later line keeps its spaces", {u"a<BR>"_s, u"&nbsp;&nbsp;x&nbsp;<BR>"_s}, u"a\r\n  x "_s},
+        {"hand-written later line: trimmed, then the end marker cut",
+         {u"a<BR>"_s, u"&nbsp;&nbsp;x&nbsp;<br>"_s},
+         u"a\r\nx "_s},
         {"first line keeps its spaces", {u"&nbsp;&nbsp;x&nbsp;<BR>"_s}, u"  x "_s},
         {"<BR> line is an empty line", {u"a<BR>"_s, u"<BR>"_s, u"b<BR>"_s}, u"a\r\n\r\nb"_s},
         {"link line later", {u"a<BR>"_s, link}, u"a\r\nhttp://x.jp/?q=1&r=2"_s},
         {"link line first", {link}, u"http://x.jp/?q=1&r=2"_s},
-        {"www link",
+        {"address line keeps its spaces",
          {u"<A HREF=\"http:// www.x.jp \" target=\"_blank\">www.x.jp</A><BR>"_s, link},
-         u"www.x.jp\r\nhttp://x.jp/?q=1&r=2"_s},
+         u" www.x.jp \r\nhttp://x.jp/?q=1&r=2"_s},
+        {"hand-made link: shown text only",
+         {u"a<BR>"_s, u"<A HREF=\"http://y.jp\">here</A><BR>"_s},
+         u"a\r\nhere"_s},
         {"<P> splits a later line", {u"a<BR>"_s, u"b<P>c</P>"_s}, u"a\r\nb\r\nc"_s},
         {"<P> splits the first line", {u"b<P>c<BR>"_s}, u"b\r\nc"_s},
         {"lower-case end markers", {u"a</p>"_s, u"b</a>"_s, u"c<br>"_s}, u"a\r\nb\r\nc"_s},
@@ -89,8 +93,17 @@ TEST(DayPageReader, BodyLineRules) {
         {"image tag kept",
          {u"<img border=\"0\" src=\"../../pict/a.jpg\"><BR>"_s, u"a&nbsp;<img src=\"b\"><BR>"_s},
          u"<img border=\"0\" src=\"../../pict/a.jpg\">\r\na <img src=\"b\">"_s},
-        {"typed entity decodes to its character",
-         {u"x<BR>"_s, u"&amp;lt;&amp;amp;<BR>"_s},
+        {"typed entity comes back as typed",
+         {u"x<BR>"_s, u"&amp;lt;&amp;amp;&amp;#12354;<BR>"_s},
+         u"x\r\n&lt;&amp;&#12354;"_s},
+        {"typed markup comes back as typed",
+         {u"&lt;P&gt;&lt;A&nbsp;HREF&lt;/A&gt;&lt;BR&gt;<BR>"_s},
+         u"<P><A HREF</A><BR>"_s},
+        {"hand-made link rule cutting a paragraph break leaves no lone CR",
+         {u"a<BR>"_s, u"<A HREF>abcdef<P>xyz"_s, u"b<BR>"_s},
+         u"a\r\nabcdef\r\nb"_s},
+        {"hand-written entity chain decodes to its end",
+         {u"x<BR>"_s, u"&amp;lt;&amp;amp;</P>"_s},
          u"x\r\n<&"_s},
     };
     for (const Case& c : cases)
@@ -105,7 +118,16 @@ TEST(DayPageReader, HeadLines) {
     };
     const Case cases[] = {
         {"title with <", {u"<TITLE>a<b></TITLE>"_s}, u"a<b>"_s, std::nullopt},
+        {"title holding the body tag and the end tag",
+         {u"<TITLE><body a=\"1\"></TITLE></TITLE>"_s, u"<!--雨-->"_s},
+         u"<body a=\"1\"></TITLE>"_s,
+         u"雨"_s},
         {"any case", {u"<title>x</Title>"_s, u"<!--霧-->"_s}, u"x"_s, u"霧"_s},
+        {"lower-case end tag after <", {u"<title>a<b</title>"_s}, u"a<b"_s, std::nullopt},
+        {"hand-written line with text after the end tag",
+         {u"<TITLE>a</TITLE> <!-- x -->"_s},
+         u"a"_s,
+         std::nullopt},
         {"no end tag: up to <", {u"<TITLE>a<b"_s}, u"a"_s, std::nullopt},
         {"no < at all: no title", {u"<TITLE>abc"_s}, std::nullopt, std::nullopt},
         {"empty weather comment", {u"<TITLE></TITLE>"_s, u"<!---->"_s}, QString(), QString()},
@@ -171,4 +193,57 @@ TEST(DayPageReader, FirstLineWithAnUnclosedBaseFontTagIsKept) {
     QStringList lines = oldPage({u"x<BR>"_s});
     lines[6] = u"<BASEFONT SIZE=\"3\"x<BR>"_s;
     EXPECT_EQ(DayPageReader(lines).body, u"<BASEFONT SIZE=\"3\"x"_s);
+}
+
+TEST(DayPageReader, FirstBodyLineAfterTheBaseFontTag) {
+    struct Case {
+        const char* name;
+        QString line; // the line after the body tag
+        QString body;
+    };
+    const QString table =
+        u"<TABLE BORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\" WIDTH=\"100%\""_s;
+    const Case cases[] = {
+        {"written: spaces kept", u"<BASEFONT SIZE=\"3\">&nbsp;a&nbsp;<BR>"_s, u" a "_s},
+        {"written: empty line", u"<BASEFONT SIZE=\"3\"><BR>"_s, QString()},
+        {"written: markup typed", u"<BASEFONT SIZE=\"2.5\">&lt;P&gt;x<BR>"_s, u"<P>x"_s},
+        {"written: link holding the table start",
+         u"<BASEFONT SIZE=\"3\"><A HREF=\"http://a"_s + table + u"\" target=\"_blank\">http://a"_s +
+             table + u"</A><BR>"_s,
+         u"http://a"_s + table},
+        {"hand-written lower-case tag", u"<basefont size=\"3\">x<BR>"_s, u"x"_s},
+        {"hand-written tag, markup cut", u"<BASEFONT SIZE=3>a</P><BR>"_s, u"a"_s},
+    };
+    for (const Case& c : cases) {
+        const DayPageContent page =
+            DayPageReader({u"<BODY>"_s, c.line, u"</BODY>"_s, u"</HTML>"_s, QString()});
+        EXPECT_EQ(page.body, c.body) << c.name;
+        EXPECT_EQ(page.photo, std::nullopt) << c.name;
+    }
+}
+
+TEST(DayPageReader, BodyEndsAtEitherEndTag) {
+    for (const QString& end : {u"</BODY>"_s, u"</HTML>"_s, u" </HTML> "_s}) {
+        const QStringList lines = {
+            u"<BODY>"_s, u"<BASEFONT SIZE=\"3\">x<BR>"_s, u"y<BR>"_s, end, u"z<BR>"_s, QString()};
+        EXPECT_EQ(DayPageReader(lines).body, u"x\r\ny"_s) << end.toStdString();
+    }
+}
+
+TEST(DayPageReader, WrittenHeaderTableHoldingItsOwnMarkers) {
+    // The title stands in a header cell and the picture folder in the photo row: neither ends
+    // the table early nor names another photo.
+    PageSettings s;
+    s.titleDraw = true;
+    s.photoDiary = true;
+    s.pictureDir = u"写真/2024 </TABLE>"_s;
+    for (int format : {1, 2}) {
+        s.titleFormat = format;
+        const DiaryEntry entry{u"2024/01/02"_s, u"IMG SRC=\"a/b/c\"</TABLE>"_s, u"x"_s, u"雪"_s,
+                               u"p q.jpg"_s};
+        const DayPageContent page = DayPageReader(fileLines(DayPageWriter(entry, s)));
+        EXPECT_EQ(page.title, entry.title) << format;
+        EXPECT_EQ(page.photo, u"p q.jpg"_s) << format;
+        EXPECT_EQ(page.body, u"x"_s) << format;
+    }
 }

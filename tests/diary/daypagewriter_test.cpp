@@ -138,9 +138,24 @@ TEST(DayPageWriter, HeaderFontSizeFromTheBaseSize) {
         QString base, headerSize; // empty: the header cells stay empty
     };
     const Case cases[] = {
-        {u"3"_s, u"4"_s},    {u"2.5"_s, u"3"_s}, {u"3.5"_s, u"5"_s}, {u"0.5"_s, u"1"_s},
-        {u"-0.5"_s, u"1"_s}, {u"2.6"_s, u"4"_s}, {u" 3 "_s, u"4"_s}, {u"abc"_s, {}},
-        {QString(), {}},     {u"3x"_s, {}},      {u"1e400"_s, {}},
+        {u"3"_s, u"4"_s},
+        {u"2.5"_s, u"3"_s},
+        {u"3.5"_s, u"5"_s},
+        {u"0.5"_s, u"1"_s},
+        {u"-0.5"_s, u"1"_s},
+        {u"2.6"_s, u"4"_s},
+        {u" 3 "_s, u"4"_s},
+        {u"abc"_s, {}},
+        {QString(), {}},
+        {u"3x"_s, {}},
+        {u"1e400"_s, {}},
+        // Numbers too large for a font size are no size either.
+        {u"-1e20"_s, {}},
+        {u"1e15"_s, {}},
+        {u"32766"_s, u"32767"_s},
+        {u"32767"_s, {}},
+        {u"-32768"_s, u"-32767"_s},
+        {u"-32768.6"_s, {}},
     };
     for (const Case& c : cases) {
         PageSettings s = headerSettings();
