@@ -15,3 +15,9 @@ fi
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+# A few seconds of each fuzz target, where clang's fuzzer runtime is installed.
+if command -v clang++-14 >/dev/null &&
+  ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  tests/fuzz/run.sh 5
+fi
