@@ -249,8 +249,6 @@ TEST_F(SettingsFile, MigratesTheOldFile) {
         "[Kovrane4]\r\n\r\nDiaryDir=C:\\\x93\xfa\x8b\x4c\r\nFontSize = 10\r\n";
     const Case cases[] = {
         {"three lines", threeLines, std::nullopt, converted},
-        {"newer file is replaced", threeLines, QByteArray("[Kovrane4]\r\nFontSize=20\r\n"),
-         converted},
         {"header only", QByteArray("[Zeruriru3]\r\n"), std::nullopt,
          QByteArray("[Kovrane4]\r\n\r\n")},
         {"empty old file", QByteArray(), std::nullopt, QByteArray("[Kovrane4]\r\n\r\n")},
@@ -300,6 +298,22 @@ TEST_F(SettingsFile, MigratesTheOldFile) {
         EXPECT_FALSE(MigrateOldSettings(programDir.path(), again));
         EXPECT_TRUE(again.boxes().isEmpty());
     }
+}
+
+TEST_F(SettingsFile, MigrationLeavesBothFilesAloneWhenACurrentFileExists) {
+    // The current file holds what the user set since the old version; the old file must not
+    // take its place.
+    const QByteArray current = "[Kovrane4]\r\nDiaryDir=/home/user/Web\r\nFontSize=20\r\n";
+    const QByteArray old = "[Kovrane3]\r\nDiaryDir=C:\\Web\r\nFontSize=10\r\n";
+    putBytes(path(QStringLiteral("kovrane4.ini")), current);
+    putBytes(path(QStringLiteral("kovrane3.ini")), old);
+    FakePrompts prompts;
+
+    EXPECT_FALSE(MigrateOldSettings(m_dir.path(), prompts));
+
+    EXPECT_EQ(fileBytes(path(QStringLiteral("kovrane4.ini"))), current);
+    EXPECT_EQ(fileBytes(path(QStringLiteral("kovrane3.ini"))), old);
+    EXPECT_TRUE(prompts.boxes().isEmpty());
 }
 
 TEST_F(SettingsFile, MigrationThatCannotWriteKeepsTheOldFile) {
