@@ -50,23 +50,25 @@ QByteArray rawLinkTarget(const QString& link) {
     return buffer;
 }
 
+QFileInfoList entriesOf(const QString& folder) {
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot);
+}
+
 bool copyEntries(const QString& from, const QString& to) {
-    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden |
-                                                           QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
+    for (const QFileInfo& entry : entriesOf(from)) {
         const QString target = to + QLatin1Char('/') + entry.fileName();
         if (entry.isSymLink()) {
             const QByteArray link = rawLinkTarget(entry.filePath());
             if (link.isEmpty() ||
-                ::symlink(link.constData(), QFile::encodeName(target).constData()) != 0 ||
-                rawLinkTarget(target) != link)
+                ::symlink(link.constData(), QFile::encodeName(target).constData()) != 0)
                 return false;
         } else if (entry.isDir()) {
             if (!QDir().mkdir(target) || !copyEntries(entry.filePath(), target))
                 return false;
             QFile::setPermissions(target, entry.permissions());
         } else if (entry.isFile()) {
-            if (!QFile::copy(entry.filePath(), target) || !sameContent(entry.filePath(), target))
+            if (!QFile::copy(entry.filePath(), target))
                 return false;
             // Keep the dates the user sees in a file manager.
             QFile copied(target);
@@ -74,6 +76,27 @@ bool copyEntries(const QString& from, const QString& to) {
                 copied.setFileTime(entry.lastModified(), QFileDevice::FileModificationTime);
         } else {
             return false; // pipes, sockets, devices: nothing a diary holds, nothing to copy
+        }
+    }
+    return true;
+}
+
+// Every entry of the original has its twin in the copy: a file with the same bytes, a link
+// with the same text, a folder with the same entries.
+bool sameTree(const QString& from, const QString& to) {
+    for (const QFileInfo& entry : entriesOf(from)) {
+        const QString twin = to + QLatin1Char('/') + entry.fileName();
+        const QFileInfo copied(twin);
+        if (entry.isSymLink()) {
+            if (!copied.isSymLink() || rawLinkTarget(twin) != rawLinkTarget(entry.filePath()))
+                return false;
+        } else if (copied.isSymLink()) {
+            return false;
+        } else if (entry.isDir()) {
+            if (!copied.isDir() || !sameTree(entry.filePath(), twin))
+                return false;
+        } else if (!copied.isFile() || !sameContent(entry.filePath(), twin)) {
+            return false;
         }
     }
     return true;
@@ -137,13 +160,21 @@ RenameResult renameNoReplace(const QString& from, const QString& to) {
     return errno == EXDEV ? RenameResult::CrossDevice : RenameResult::Failed;
 }
 
-bool copyTreeVerified(const QString& source, const QString& target) {
+bool copyTreeVerified(const QString& source, const QString& target, const AfterCopy& afterCopy) {
     const QFileInfo from(source);
     if (!from.isDir() || entryExists(target) || isInside(QFileInfo(target).absolutePath(), source))
         return false;
     if (!QDir().mkdir(target))
         return false;
-    if (!copyEntries(source, target)) {
+    bool copied = copyEntries(source, target);
+    if (copied) {
+        if (afterCopy)
+            afterCopy(target);
+        // Read back only once everything is written, so the whole copy is compared as it
+        // will be left behind.
+        copied = sameTree(source, target);
+    }
+    if (!copied) {
         QDir(target).removeRecursively();
         return false;
     }
@@ -151,7 +182,8 @@ bool copyTreeVerified(const QString& source, const QString& target) {
     return true;
 }
 
-bool moveFolder(const QString& source, const QString& targetDir, const RenameStep& rename) {
+bool moveFolder(const QString& source, const QString& targetDir, const RenameStep& rename,
+                const AfterCopy& afterCopy) {
     const QString from = QDir::cleanPath(source);
     const QFileInfo fromInfo(from);
     if (!fromInfo.isDir() || !QFileInfo(targetDir).isDir())
@@ -176,7 +208,7 @@ bool moveFolder(const QString& source, const QString& targetDir, const RenameSte
     // Build the copy under a hidden name, so a failure or a crash never leaves a half
     // folder under the real name, and put it in place with one rename.
     const QString partial = freeSiblingName(QDir::cleanPath(targetDir), fromInfo.fileName());
-    if (!copyTreeVerified(from, partial))
+    if (!copyTreeVerified(from, partial, afterCopy))
         return false;
     if (rename(partial, to) != RenameResult::Done) {
         QDir(partial).removeRecursively();

@@ -15,18 +15,24 @@ using RenameStep = std::function<RenameResult(const QString& from, const QString
 // has it, so an existing (even empty) folder at the destination is never replaced.
 RenameResult renameNoReplace(const QString& from, const QString& to);
 
-// Moves the folder source into the folder targetDir, keeping its name. Never overwrites
-// an existing entry of that name, and never moves a folder into itself. Where a rename
-// cannot cross file systems, copies the tree, compares every copied file with its
-// original, puts the copy in place and only then removes the source. A move that fails
-// before the copy is in place leaves the source whole and nothing at the target.
-bool moveFolder(const QString& source, const QString& targetDir,
-                const RenameStep& rename = renameNoReplace);
+// Called with the copy's path once a whole tree is copied and before it is compared with
+// its original; tests damage the copy here to see that the comparison catches it.
+using AfterCopy = std::function<void(const QString& copy)>;
 
-// Copies the folder source to the new path target (which must not exist yet) and reads
-// every copied file back against its original. On any failure the partial copy is removed
-// and false is returned; the source is only read.
-bool copyTreeVerified(const QString& source, const QString& target);
+// Moves the folder source into the folder targetDir, keeping its name. Never overwrites
+// an existing entry of that name, and never moves a folder into itself or below itself (a
+// sibling whose name merely begins with the source's name is no part of it). Where a
+// rename cannot cross file systems, copies the tree, compares every copied file byte for
+// byte with its original, puts the copy in place and only then removes the source. A move
+// that fails before the copy is in place leaves the source whole and nothing at the target.
+bool moveFolder(const QString& source, const QString& targetDir,
+                const RenameStep& rename = renameNoReplace, const AfterCopy& afterCopy = {});
+
+// Copies the folder source to the new path target (which must not exist yet), then reads
+// every copied file back against its original and every copied link against its own. On
+// any failure the partial copy is removed and false is returned; the source is only read.
+bool copyTreeVerified(const QString& source, const QString& target,
+                      const AfterCopy& afterCopy = {});
 
 // Whether the folder holds at least one file (not counting empty subfolders), hidden ones
 // included.

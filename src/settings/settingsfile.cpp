@@ -1,5 +1,6 @@
 #include "settings/settingsfile.h"
 
+#include "base/fileinfo.h"
 #include "base/textfile.h"
 #include "settings/settingskeys.h"
 
@@ -160,7 +161,10 @@ bool WriteSettings(const QString& file, const QString& section,
 bool MigrateOldSettings(const QString& programDir, Prompts& prompts) {
     const QDir dir(programDir);
     const QString oldPath = dir.filePath(OldSettingsFileName);
-    if (!QFileInfo::exists(oldPath))
+    const QString newPath = dir.filePath(SettingsFileName);
+    // A current file holds what the user set since; an old file left beside it is never
+    // taken over it. Start-up reads the current file under the same test.
+    if (!fileExists(oldPath) || fileExists(newPath))
         return false;
     prompts.notice(
         QStringLiteral("以前のバージョンの設定ファイルを現バージョンの設定ファイルに変更します。"),
@@ -172,9 +176,8 @@ bool MigrateOldSettings(const QString& programDir, Prompts& prompts) {
     // end as in every settings file, so an old file saved with bare LF keeps its keys.
     QStringList lines{u'[' + SettingsSection + u']', QString()};
     lines += splitSettingLines(*oldText).mid(1);
-    const QString newPath = dir.filePath(SettingsFileName);
-    // The new file replaces any newer one in one step; the old file goes only once the new
-    // one is whole, so no failure leaves the program without its settings.
+    // The old file goes only once the new one is whole, so no failure leaves the program
+    // without its settings.
     if (!textfile::writeText(newPath, lines.join(lineBreak)))
         return true;
     SetHidden(newPath);

@@ -47,12 +47,13 @@ bool WriteSetting(const QString& file, const QString& section, const QString& ke
 bool WriteSettings(const QString& file, const QString& section,
                    const QList<QPair<QString, QString>>& values);
 
-// Converts the previous version's "kovrane3.ini" in programDir into "kovrane4.ini": tells
-// the user once, replaces any "kovrane4.ini", and writes "[Kovrane4]", an empty line and
-// every line of the old file but its first (its old header), then removes the old file.
-// The new file is written completely before the old one goes, so a failure at any point
-// leaves one whole settings file; failures are passed over. Returns true when an old file
-// was there.
+// Converts the previous version's "kovrane3.ini" in programDir into "kovrane4.ini", but only
+// when there is no "kovrane4.ini" yet: a current file is what the program goes on with, and
+// the old file beside it stays untouched and unmentioned. Otherwise tells the user once,
+// writes "[Kovrane4]", an empty line and every line of the old file but its first (its old
+// header), then removes the old file. The new file is written completely before the old one
+// goes, so a failure at any point leaves one whole settings file; failures are passed over.
+// Returns true when the old file was taken up (the user was told).
 bool MigrateOldSettings(const QString& programDir, Prompts& prompts);
 
 // Hidden files have no attribute on Linux, and a leading dot would rename the file; the

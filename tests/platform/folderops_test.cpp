@@ -166,6 +166,59 @@ TEST_F(FolderOps, CopyInPlaceFailingRemovesTheCopy) {
     EXPECT_TRUE(snapshot(m_new).isEmpty());
 }
 
+// The comparison after a copy must look at every byte: a copy of the right size with other
+// bytes in it would otherwise replace the user's pages.
+TEST_F(FolderOps, DamagedCopyFailsTheMoveAndIsRemoved) {
+    const auto overwrite = [](const QString& path, qint64 offset, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
+        ASSERT_TRUE(file.seek(offset));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    struct Row {
+        const char* name;
+        std::function<void(const QString& copy)> damage;
+    };
+    const QList<Row> rows = {
+        {"one character of a page, same size",
+         [&](const QString& copy) { overwrite(copy + u"/2002_06/06_14.html"_s, 3, "M"); }},
+        {"last byte of a file longer than one read",
+         [&](const QString& copy) { overwrite(copy + u"/big.bin"_s, 300 * 1024 - 1, "y"); }},
+        {"a hidden file missing",
+         [](const QString& copy) { QFile::remove(copy + u"/2002_06/.hidden"_s); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(m_tmp.path()).removeRecursively();
+        SetUp();
+        QStringList damaged;
+        const auto damage = [&](const QString& copy) {
+            damaged.append(copy);
+            row.damage(copy);
+        };
+        EXPECT_FALSE(folderops::moveFolder(m_source, m_new, crossDeviceFor(m_source), damage));
+        ASSERT_EQ(damaged.size(), 1); // the copy really was damaged before the comparison
+        EXPECT_TRUE(damaged.first().startsWith(m_new + u'/'));
+        EXPECT_EQ(snapshot(m_source), m_before);
+        EXPECT_TRUE(snapshot(m_new).isEmpty()); // the partial copy is gone
+    }
+}
+
+TEST_F(FolderOps, MovesIntoASiblingWhoseNameBeginsWithTheSourceName) {
+    // "Diary2" lies beside "Diary", not inside it; "Diary/2002_07" is refused above.
+    for (const bool crossDevice : {false, true}) {
+        SCOPED_TRACE(crossDevice ? "across file systems" : "one file system");
+        QDir(m_tmp.path()).removeRecursively();
+        SetUp();
+        const QString sibling = m_old + u"/Diary2"_s;
+        ASSERT_TRUE(QDir().mkpath(sibling));
+        ASSERT_TRUE(crossDevice ? folderops::moveFolder(m_source, sibling, crossDeviceFor(m_source))
+                                : folderops::moveFolder(m_source, sibling));
+        EXPECT_FALSE(QFileInfo::exists(m_source));
+        EXPECT_EQ(snapshot(sibling + u"/Diary"_s), m_before);
+    }
+}
+
 TEST_F(FolderOps, CopyTreeVerifiedNeedsAFreeTarget) {
     const QString copy = m_new + u"/Copy"_s;
     ASSERT_TRUE(folderops::copyTreeVerified(m_source, copy));

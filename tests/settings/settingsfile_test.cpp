@@ -9,6 +9,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 const QString section = QStringLiteral("Kovrane4");
@@ -42,6 +48,8 @@ TEST_F(SettingsFile, ReadsByIniRules) {
                      "\r\n"
                      "[Kovrane4]\r\n"
                      "FontSize=99\r\n"
+                     "[\tSpaced Out ]\r\n"
+                     "Key=inside\r\n"
                      "[Last]\r\n"
                      "Key=no line break at the end");
     struct Case {
@@ -64,6 +72,7 @@ TEST_F(SettingsFile, ReadsByIniRules) {
          QStringLiteral("<default>")},
         {"key of another section", "Kovrane4", "Key", QStringLiteral("<default>")},
         {"other section", "Other", "DiaryDir", QStringLiteral("/other")},
+        {"blanks inside the brackets", "spaced out", "key", QStringLiteral("inside")},
         {"last line", "last", "key", QStringLiteral("no line break at the end")},
         {"missing section", "Kovrane3", "DiaryDir", QStringLiteral("<default>")},
         {"comment is no section", "; written by hand", "DiaryDir", QStringLiteral("<default>")},
@@ -109,6 +118,7 @@ TEST_F(SettingsFile, AppendsMissingKeyAfterTheLastKeyOfItsSection) {
     struct Case {
         const char* name;
         QByteArray before, after;
+        QString value = QStringLiteral("12");
     };
     const Case cases[] = {
         {"blank lines and a comment stay between the section and the next",
@@ -121,16 +131,22 @@ TEST_F(SettingsFile, AppendsMissingKeyAfterTheLastKeyOfItsSection) {
         {"missing section goes at the end", "[Other]\r\nA=1\r\n\r\n",
          "[Other]\r\nA=1\r\n\r\n[Kovrane4]\r\nFontSize=12\r\n"},
         {"empty file", "", "[Kovrane4]\r\nFontSize=12\r\n"},
-        {"line break inside the value does not reach the file", "[Kovrane4]\r\nDiaryDir=/d\r\n",
-         "[Kovrane4]\r\nDiaryDir=/d\r\nFontSize=12\r\n"},
+        {"file with bare LF line ends keeps its blank lines and comments",
+         "[Kovrane4]\nDiaryDir=/d\n\n; comment\n\n[Other]\nA=1\n",
+         "[Kovrane4]\r\nDiaryDir=/d\r\nFontSize=12\r\n\r\n; comment\r\n\r\n[Other]\r\nA=1\r\n"},
+        {"CR LF inside the value does not reach the file", "[Kovrane4]\r\nDiaryDir=/d\r\n",
+         "[Kovrane4]\r\nDiaryDir=/d\r\nFontSize=12\r\n",
+         QStringLiteral("12\r\n[Kovrane4]\nDiaryDir=/forged")},
+        {"bare LF inside the value does not reach the file", "[Kovrane4]\r\nDiaryDir=/d\r\n",
+         "[Kovrane4]\r\nDiaryDir=/d\r\nFontSize=12\r\n",
+         QStringLiteral("12\n[Other]\nDiaryDir=/forged")},
+        {"bare CR inside the value does not reach the file", "[Kovrane4]\r\nDiaryDir=/d\r\n",
+         "[Kovrane4]\r\nDiaryDir=/d\r\nFontSize=12\r\n", QStringLiteral("12\rDiaryDir=/forged")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         putBytes(path(), c.before);
-        const QString value = QLatin1String(c.name).startsWith(QLatin1String("line break"))
-                                  ? QStringLiteral("12\r\n[Kovrane4]\nDiaryDir=/forged")
-                                  : QStringLiteral("12");
-        ASSERT_TRUE(WriteSetting(path(), section, QStringLiteral("FontSize"), value));
+        ASSERT_TRUE(WriteSetting(path(), section, QStringLiteral("FontSize"), c.value));
         EXPECT_EQ(fileBytes(path()), c.after);
     }
 }
@@ -237,6 +253,40 @@ TEST_F(SettingsFile, FailedWriteReturnsFalseAndKeepsTheOldFile) {
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.ini"))).isDir());
 }
 
+TEST_F(SettingsFile, ExistingFileThatCannotBeReadIsNeverWrittenOver) {
+    // Writing one key over a file we could not read would throw away every other setting.
+    // A socket exists, cannot be opened for reading, even by root, and could be replaced
+    // by a new file: only the refusal to write keeps it.
+    const QString unreadable = path();
+    const QByteArray name = QFile::encodeName(unreadable);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(name.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    const auto isSocket = [&] {
+        struct stat info;
+        return ::lstat(name.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+    };
+    const bool bound =
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    ASSERT_TRUE(bound);
+    ASSERT_TRUE(isSocket());
+
+    EXPECT_FALSE(
+        WriteSetting(unreadable, section, QStringLiteral("FontSize"), QStringLiteral("12")));
+    EXPECT_TRUE(isSocket());
+    EXPECT_FALSE(WriteSettings(unreadable, section,
+                               {{QStringLiteral("FontSize"), QStringLiteral("12")},
+                                {QStringLiteral("DiaryDir"), QStringLiteral("/d")}}));
+    EXPECT_TRUE(isSocket());
+    EXPECT_EQ(QDir(m_dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("kovrane4.ini")}); // no temporary file left beside it
+}
+
 TEST_F(SettingsFile, MigratesTheOldFile) {
     struct Case {
         const char* name;
@@ -249,8 +299,6 @@ TEST_F(SettingsFile, MigratesTheOldFile) {
         "[Kovrane4]\r\n\r\nDiaryDir=C:\\\x93\xfa\x8b\x4c\r\nFontSize = 10\r\n";
     const Case cases[] = {
         {"three lines", threeLines, std::nullopt, converted},
-        {"newer file is replaced", threeLines, QByteArray("[Kovrane4]\r\nFontSize=20\r\n"),
-         converted},
         {"header only", QByteArray("[Zeruriru3]\r\n"), std::nullopt,
          QByteArray("[Kovrane4]\r\n\r\n")},
         {"empty old file", QByteArray(), std::nullopt, QByteArray("[Kovrane4]\r\n\r\n")},
@@ -300,6 +348,22 @@ TEST_F(SettingsFile, MigratesTheOldFile) {
         EXPECT_FALSE(MigrateOldSettings(programDir.path(), again));
         EXPECT_TRUE(again.boxes().isEmpty());
     }
+}
+
+TEST_F(SettingsFile, MigrationLeavesBothFilesAloneWhenACurrentFileExists) {
+    // The current file holds what the user set since the old version; the old file must not
+    // take its place.
+    const QByteArray current = "[Kovrane4]\r\nDiaryDir=/home/user/Web\r\nFontSize=20\r\n";
+    const QByteArray old = "[Kovrane3]\r\nDiaryDir=C:\\Web\r\nFontSize=10\r\n";
+    putBytes(path(QStringLiteral("kovrane4.ini")), current);
+    putBytes(path(QStringLiteral("kovrane3.ini")), old);
+    FakePrompts prompts;
+
+    EXPECT_FALSE(MigrateOldSettings(m_dir.path(), prompts));
+
+    EXPECT_EQ(fileBytes(path(QStringLiteral("kovrane4.ini"))), current);
+    EXPECT_EQ(fileBytes(path(QStringLiteral("kovrane3.ini"))), old);
+    EXPECT_TRUE(prompts.boxes().isEmpty());
 }
 
 TEST_F(SettingsFile, MigrationThatCannotWriteKeepsTheOldFile) {
