@@ -1,4 +1,5 @@
 #include "ui/windowfixture.h"
+#include "web/calendarpage.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
