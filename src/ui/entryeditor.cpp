@@ -156,23 +156,21 @@ bool EntryEditor::photoPanelShown() const {
 }
 
 void EntryEditor::openPhotoPanel() {
-    const FieldTops& t = panelOpen;
-    m_photoPanel->show();
-    m_photoPanel->raise();
-    m_photoBar->move(m_photoBar->x(), twips::toPixels(t.photoBar));
-    m_photoBar->setPixmap(artwork::photoBar(true, m_photoBar->size()));
-    m_titleHeading->move(m_titleHeading->x(), twips::toPixels(t.titleHeading));
-    m_titleEdit->move(m_titleEdit->x(), twips::toPixels(t.title));
-    m_bodyHeading->move(m_bodyHeading->x(), twips::toPixels(t.bodyHeading));
-    m_bodyEdit->setGeometry(m_bodyEdit->x(), twips::toPixels(t.body), m_bodyEdit->width(),
-                            twips::toPixels(t.bodyHeight));
+    setPhotoPanelOpen(true);
 }
 
 void EntryEditor::closePhotoPanel() {
-    const FieldTops& t = panelClosed;
-    m_photoPanel->hide();
+    setPhotoPanelOpen(false);
+}
+
+void EntryEditor::setPhotoPanelOpen(bool open) {
+    // The panel takes the upper part of the editor; the fields move down below it.
+    const FieldTops& t = open ? panelOpen : panelClosed;
+    m_photoPanel->setVisible(open);
+    if (open)
+        m_photoPanel->raise();
     m_photoBar->move(m_photoBar->x(), twips::toPixels(t.photoBar));
-    m_photoBar->setPixmap(artwork::photoBar(false, m_photoBar->size()));
+    m_photoBar->setPixmap(artwork::photoBar(open, m_photoBar->size()));
     m_titleHeading->move(m_titleHeading->x(), twips::toPixels(t.titleHeading));
     m_titleEdit->move(m_titleEdit->x(), twips::toPixels(t.title));
     m_bodyHeading->move(m_bodyHeading->x(), twips::toPixels(t.bodyHeading));

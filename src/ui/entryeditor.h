@@ -64,6 +64,7 @@ signals:
 
 private:
     void dragSplitter(int x);
+    void setPhotoPanelOpen(bool open);
 
     QWidget* m_window;
     ClickLabel* m_background;   // Label7
