@@ -17,7 +17,11 @@ root=$(cd "$here/../.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 
 CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -G Ninja >/dev/null || exit 1
-cmake --build "$build" -j "${FUZZ_JOBS:-1}" >/dev/null || exit 1
+if ! cmake --build "$build" -j "${FUZZ_JOBS:-1}" >"$build/build.log" 2>&1; then
+    tail -n 30 "$build/build.log" >&2
+    echo "the fuzz targets did not build" >&2
+    exit 1
+fi
 
 declare -A dict=([daypage_reader]=markup [daypage_roundtrip]=markup [decodemarkup]=markup
                  [textfile_lines]=textfile [settings]=settings)
