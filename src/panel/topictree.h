@@ -1,0 +1,88 @@
+#pragma once
+
+#include "panel/topicnode.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <vector>
+
+// The date-grouped topic tree: groups at the root, topics under groups, items (text, file,
+// web address) under topics. Nodes keep their insertion order, among siblings and over the
+// whole tree; the file is written in that whole-tree order.
+//
+// Keys: groups and topics have unique keys, and inserting one whose key is present reuses
+// the node there. An item registered by the user claims its key (see itemKey) and is refused
+// when another item holds it. Items read from the topic file are always kept: a file or URL
+// item takes its target as key only while no other item holds it. Group and topic keys are
+// kept apart from item keys, so a file named like a date key cannot block that day's group.
+class TopicTree {
+public:
+    enum class Outcome {
+        Inserted,
+        KeyUsed, // nothing inserted; id names the node holding the key
+        Refused, // nothing inserted: no such parent, or a picture of the wrong kind
+    };
+    struct Insert {
+        Outcome outcome = Outcome::Refused;
+        int id = 0;
+        bool inserted() const { return outcome == Outcome::Inserted; }
+    };
+
+    // A root group with the text "YYYY/MM/DD". KeyUsed gives the group to reuse.
+    Insert addGroup(const QString& text);
+    // A topic under a group. KeyUsed gives the topic to reuse.
+    Insert addTopic(int group, const QString& name);
+    // An item registered by the user, keyed by itemKey. A text item keeps no target.
+    Insert addItem(int topic, const TopicItem& item);
+    // An item read from the topic file: kept even when another item has the same text or
+    // target. A text item gets no key; a file or URL item gets its target through setTarget.
+    // 0 when topic is not a topic or the picture is not an item's.
+    int addLoadedItem(int topic, const TopicItem& item);
+    // The target of a file or URL item, which becomes its key too unless another item holds
+    // that key (then the item has none). false for any other node.
+    bool setTarget(int item, const QString& target);
+
+    // The editor's registration: the group (reused when present), the topic in it (likewise)
+    // and the item. A used item key changes nothing at all, so no empty group or topic is
+    // left behind.
+    Insert registerItem(const QString& groupText, const QString& topicName, const TopicItem& item);
+    // The editor's change: the item is taken out and registered again under groupText and
+    // topicName, as the last item of its topic. When the new key is held by another item,
+    // or the replacement is no item, nothing changes and the old item stays where it was.
+    Insert changeItem(int item, const QString& groupText, const QString& topicName,
+                      const TopicItem& replacement);
+
+    // Removes the node with everything under it; false for an unknown id.
+    bool remove(int id);
+    // Gives a file item its own icon (or back the plain one). Refused when the picture would
+    // change the node's kind.
+    bool setImage(int id, int image);
+
+    // The group or topic with this key, else the item holding it; 0 when none.
+    int find(const QString& key) const;
+    // nullptr for an id that is unknown or removed.
+    const TopicNode* node(int id) const;
+    // The groups for parent 0, else the children of parent; in insertion order.
+    const QList<int>& children(int parent = 0) const;
+    // Every node in insertion order, as the file is written.
+    QList<int> inOrder() const;
+    // The node inserted last among those still present; 0 for an empty tree.
+    int lastInserted() const;
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+
+private:
+    TopicNode* mutableNode(int id);
+    int append(int parent, const QString& key, const QString& text, int image,
+               const QString& target);
+    bool isKind(int id, TopicNodeKind kind) const;
+    bool isItem(int id) const;
+    void releaseKey(const TopicNode& node);
+
+    std::vector<TopicNode> m_nodes; // id - 1; a removed node keeps its place with id 0
+    QList<int> m_roots;
+    QHash<QString, int> m_structureKeys; // groups and topics
+    QHash<QString, int> m_itemKeys;
+    qsizetype m_size = 0;
+};

@@ -1,0 +1,281 @@
+#include "base/textfile.h"
+#include "panel/addedicons.h"
+#include "panel/topicfile.h"
+
+#include "fakes/filebytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString s(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QStringList lines(std::initializer_list<const char*> utf8) {
+    QStringList out;
+    for (const char* line : utf8)
+        out.append(s(line));
+    return out;
+}
+
+// The tree as indented lines: "group", "  topic", "    image text -> target [key]".
+std::string dump(const TopicTree& tree) {
+    QString out;
+    for (const int g : tree.children()) {
+        out += tree.node(g)->text + u'\n';
+        for (const int t : tree.children(g)) {
+            out += QStringLiteral("  ") + tree.node(t)->text + u'\n';
+            for (const int i : tree.children(t)) {
+                const TopicNode* n = tree.node(i);
+                out += QStringLiteral("    %1 %2").arg(n->image).arg(n->text);
+                if (!n->target.isEmpty())
+                    out += QStringLiteral(" -> ") + n->target;
+                if (!n->key.isEmpty())
+                    out += QStringLiteral(" [") + n->key + u']';
+                out += u'\n';
+            }
+        }
+    }
+    return out.toStdString();
+}
+
+const QString day1 = QStringLiteral("2002/06/14");
+const QString day2 = QStringLiteral("2002/06/15");
+
+class TopicFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path(const QString& name = s(TopicFileName)) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(TopicFileText, EveryItemCarriesItsGroupAndTopicLines) {
+    TopicTree tree;
+    ASSERT_TRUE(
+        tree.registerItem(day1, s("道具"), {TopicImage::Text, s("メモ～①"), {}}).inserted());
+    // A group and a topic without items are not written.
+    tree.addTopic(tree.addGroup(day2).id, s("空"));
+    tree.addGroup(s("2002/06/16"));
+    ASSERT_TRUE(tree.registerItem(day1, s("道具"), {7, s("ls"), s("/bin/ls")}).inserted());
+    ASSERT_TRUE(tree.registerItem(day1, s("道具"), {TopicImage::Url, s("サイト"), s("http://a/")})
+                    .inserted());
+    ASSERT_TRUE(tree.registerItem(day1, s("t2"), {TopicImage::File, s("f"), s("/f")}).inserted());
+
+    const QString text = BuildTopicText(tree);
+    EXPECT_EQ(text.toStdString(), "0:2002/06/14\r\n1:道具\r\n2:0:メモ～①\r\n"
+                                  "0:2002/06/14\r\n1:道具\r\n2:1:ls\r\n2:  /bin/ls\r\n"
+                                  "0:2002/06/14\r\n1:道具\r\n2:2:サイト\r\n2:  http://a/\r\n"
+                                  "0:2002/06/14\r\n1:t2\r\n2:1:f\r\n2:  /f\r\n");
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(s(TopicFileName));
+    ASSERT_TRUE(SaveTopicFile(file, text));
+    EXPECT_EQ(fileBytes(file), QByteArray("0:2002/06/14\r\n1:\x93\xb9\x8b\xef\r\n"
+                                          "2:0:\x83\x81\x83\x82\x81\x60\x87\x40\r\n"
+                                          "0:2002/06/14\r\n1:\x93\xb9\x8b\xef\r\n"
+                                          "2:1:ls\r\n2:  /bin/ls\r\n"
+                                          "0:2002/06/14\r\n1:\x93\xb9\x8b\xef\r\n"
+                                          "2:2:\x83\x54\x83\x43\x83\x67\r\n2:  http://a/\r\n"
+                                          "0:2002/06/14\r\n1:t2\r\n2:1:f\r\n2:  /f\r\n"
+                                          "\r\n"));
+
+    // The empty tree, and the empty groups alone, leave only the final line break.
+    ASSERT_TRUE(SaveTopicFile(file, BuildTopicText(TopicTree{})));
+    EXPECT_EQ(fileBytes(file), QByteArray("\r\n"));
+    const auto load = LoadTopicFile(file);
+    EXPECT_EQ(load.state, TopicFileState::Read);
+    EXPECT_TRUE(load.model.tree.isEmpty());
+    EXPECT_EQ(load.model.files.size(), 0);
+}
+
+TEST(TopicFileText, ReadsEveryTag) {
+    const TopicModel model = ReadTopicLines(lines({
+        "2:0:before any topic", // 0: no topic yet: nowhere to go
+        "2:1:lost file",        // 1: still listed in the file list
+        "2:  /lost",            // 2
+        "0:2002/06/14",         // 3
+        "1:道具",               // 4
+        "2:0:テキスト",         // 5
+        "2:memo",               // 6: the old format
+        "2: x",                 // 7: one blank is no target tag
+        "2:",                   // 8
+        "2:1:ls",               // 9
+        "3:ignored",            // 10
+        "",                     // 11
+        "0:2002/06/14",         // 12: the same group and topic again
+        "1:道具",               // 13
+        "2:  /bin/ls",          // 14: completes line 9 past the lines between
+        "2:2:サイト",           // 15
+        "2:  http://first/",    // 16
+        "2:  http://second/",   // 17: a second target replaces the first
+        "2:0:after",            // 18
+        "2:  /orphan",          // 19: follows a text item: ignored
+        "1:別",                 // 20
+        "2:1:ls again",         // 21
+        "2:  /bin/ls",          // 22: the same file twice
+        "0:2002/06/15",         // 23
+        "2:0:still in 別",      // 24: the topic stays until the next "1:" line
+    }));
+    EXPECT_EQ(dump(model.tree), "2002/06/14\n"
+                                "  道具\n"
+                                "    4 テキスト\n"
+                                "    4 memo\n"
+                                "    4  x\n"
+                                "    4 \n"
+                                "    5 ls -> /bin/ls [/bin/ls]\n"
+                                "    6 サイト -> http://second/ [http://second/]\n"
+                                "    4 after\n"
+                                "  別\n"
+                                "    5 ls again -> /bin/ls\n"
+                                "    4 still in 別\n"
+                                "2002/06/15\n");
+    const QList<FlatNode> files = {
+        {s("N002/lost"), s("lost file"), TopicImage::File, s("/lost")},
+        {s("N014/bin/ls"), s("ls"), TopicImage::File, s("/bin/ls")},
+        {s("N022/bin/ls"), s("ls again"), TopicImage::File, s("/bin/ls")},
+    };
+    EXPECT_EQ(model.files.nodes(), files);
+    const QList<FlatNode> bookmarks = {
+        {s("N017http://second/"), s("サイト"), TopicImage::Url, s("http://second/")},
+    };
+    EXPECT_EQ(model.bookmarks.nodes(), bookmarks);
+}
+
+TEST(TopicFileText, SerialsGrowToFourDigitsFromLineThousand) {
+    QStringList file;
+    for (int i = 0; i < 251; ++i)
+        file << s("0:2002/06/14") << s("1:t") << QStringLiteral("2:1:f%1").arg(i)
+             << QStringLiteral("2:  /files/%1 name with blanks.txt").arg(i);
+    const TopicModel model = ReadTopicLines(file);
+    ASSERT_EQ(model.files.size(), 251);
+    ASSERT_EQ(model.tree.children(model.tree.find(s("TOPICt20020614"))).size(), 251);
+    const auto& nodes = model.files.nodes();
+    EXPECT_EQ(nodes.at(0).key, s("N003/files/0 name with blanks.txt"));
+    EXPECT_EQ(nodes.at(249).key, s("N999/files/249 name with blanks.txt"));
+    EXPECT_EQ(nodes.at(250).key, s("N1003/files/250 name with blanks.txt"));
+    EXPECT_EQ(nodes.at(250).target, s("/files/250 name with blanks.txt"));
+}
+
+TEST(TopicFileText, LineBreaksInsideTextsCannotStartLines) {
+    TopicTree tree;
+    tree.registerItem(day1, s("a\r\n0:forged"), {TopicImage::Text, s("b\rc"), {}});
+    tree.registerItem(day1, s("t"), {TopicImage::Url, s("d\ne"), s("http://x/\r\n2:0:y")});
+    const QString text = BuildTopicText(tree);
+    EXPECT_EQ(text.toStdString(), "0:2002/06/14\r\n1:a 0:forged\r\n2:0:b c\r\n"
+                                  "0:2002/06/14\r\n1:t\r\n2:2:d e\r\n2:  http://x/ 2:0:y\r\n");
+    EXPECT_EQ(ReadTopicLines(textfile::splitLines(text)).tree.size(), 5);
+}
+
+TEST_F(TopicFile, BuildAfterReadGivesTheSameText) {
+    TopicTree tree;
+    tree.registerItem(day1, s("A"), {TopicImage::Text, s("一"), {}});
+    tree.registerItem(day1, s("B"), {TopicImage::Url, s("二"), s("http://b/")});
+    tree.registerItem(day1, s("A"), {TopicImage::Text, s("三 \U0001F600 caf\u00E9"), {}});
+    tree.registerItem(day2, s("A"), {9, s("own icon"), s("/bin/ls")});
+    tree.registerItem(day1, s("B"), {TopicImage::File, s(""), s("")});
+    const int topic = tree.find(s("TOPICA20020614"));
+    tree.addLoadedItem(topic, {TopicImage::Text, s("一"), {}});
+    tree.addLoadedItem(topic, {TopicImage::Url, s("twin"), s("http://b/")});
+    const QString text = BuildTopicText(tree);
+
+    // Items of one topic stay in the order they were added across topics, since the file
+    // is written in insertion order.
+    const TopicModel read = ReadTopicLines(textfile::splitLines(text));
+    EXPECT_EQ(BuildTopicText(read.tree).toStdString(), text.toStdString());
+
+    ASSERT_TRUE(SaveTopicFile(path(), text));
+    const auto load = LoadTopicFile(path());
+    ASSERT_EQ(load.state, TopicFileState::Read);
+    EXPECT_EQ(dump(load.model.tree), dump(read.tree));
+    ASSERT_TRUE(SaveTopicFile(path(s("again.sav")), BuildTopicText(load.model.tree)));
+    EXPECT_EQ(fileBytes(path(s("again.sav"))), fileBytes(path()));
+    EXPECT_TRUE(fileBytes(path()).contains("&#128512;"));
+}
+
+TEST_F(TopicFile, LoadTellsMissingFromUnreadable) {
+    const QString missing = path();
+    QDir(m_dir.path()).mkdir(s("folder"));
+    const QString folder = path(s("folder/") + s(TopicFileName));
+    QDir(path(s("folder"))).mkdir(s(TopicFileName));
+    const QString dangling = path(s("link.sav"));
+    ASSERT_TRUE(QFile::link(path(s("nowhere")), dangling));
+    const QString good = path(s("good.sav"));
+    putBytes(good, "0:2002/06/14\r1:\x95\xca\r2:0:a\nb\r\n\r\n");
+
+    struct Case {
+        const char* name;
+        QString path;
+        TopicFileState state;
+    };
+    const Case cases[] = {
+        {"no file", missing, TopicFileState::Missing},
+        {"a folder of that name", folder, TopicFileState::Unreadable},
+        {"a file that fails while read", s("/proc/self/mem"), TopicFileState::Unreadable},
+        {"a link to nowhere", dangling, TopicFileState::Unreadable},
+        {"lone CR ends lines, lone LF stays in the text", good, TopicFileState::Read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto load = LoadTopicFile(c.path);
+        EXPECT_EQ(load.state, c.state);
+        if (c.state != TopicFileState::Read) {
+            EXPECT_TRUE(load.model.tree.isEmpty());
+        }
+    }
+    EXPECT_EQ(dump(LoadTopicFile(good).model.tree), "2002/06/14\n  別\n    4 a\nb\n");
+}
+
+TEST_F(TopicFile, SaveFailureLeavesNoFile) {
+    QString error;
+    const QString inMissingFolder = path(s("no/such/folder/") + s(TopicFileName));
+    EXPECT_FALSE(SaveTopicFile(inMissingFolder, s("0:x\r\n"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(inMissingFolder));
+}
+
+TEST_F(TopicFile, FileItemsOfExistingFilesGetIconsInOrder) {
+    putBytes(path(s("tool.sh")), "echo\n");
+    putBytes(path(s("noicon.txt")), "x");
+    QDir(m_dir.path()).mkdir(s("dir"));
+    const QString dir = m_dir.path() + u'/';
+    TopicModel model = ReadTopicLines({
+        s("0:2002/06/14"),
+        s("1:t"),
+        s("2:1:tool"),
+        s("2:  ") + dir + s("tool.sh"),
+        s("2:1:folder"),
+        s("2:  ") + dir + s("dir"),
+        s("2:1:gone"),
+        s("2:  ") + dir + s("gone"),
+        s("2:2:site"),
+        s("2:  ") + dir + s("tool.sh"),
+        s("2:1:no icon"),
+        s("2:  ") + dir + s("noicon.txt"),
+    });
+
+    AddedIcons icons;
+    QStringList asked;
+    AttachFileIcons(model, [&](const QString& file) -> std::optional<int> {
+        asked << QFileInfo(file).fileName();
+        if (file.endsWith(s("noicon.txt")))
+            return std::nullopt;
+        return icons.add();
+    });
+    // The topic tree first, then the file list: a file in both gets two pictures.
+    EXPECT_EQ(asked, lines({"tool.sh", "noicon.txt", "tool.sh", "noicon.txt"}));
+    QList<int> treeImages;
+    for (const int id : model.tree.children(model.tree.find(s("TOPICt20020614"))))
+        treeImages << model.tree.node(id)->image;
+    EXPECT_EQ(treeImages, (QList<int>{7, 5, 5, 6, 5}));
+    QList<int> fileImages;
+    for (const FlatNode& n : model.files.nodes())
+        fileImages << n.image;
+    EXPECT_EQ(fileImages, (QList<int>{8, 5, 5, 5}));
+    EXPECT_EQ(model.bookmarks.nodes().at(0).image, TopicImage::Url);
+}

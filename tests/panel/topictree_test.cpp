@@ -1,0 +1,354 @@
+#include "panel/addedicons.h"
+#include "panel/flatlist.h"
+#include "panel/topictree.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString s(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+TopicItem text(const char* t) {
+    return {TopicImage::Text, s(t), {}};
+}
+TopicItem file(const char* name, const char* path, int image = TopicImage::File) {
+    return {image, s(name), s(path)};
+}
+TopicItem url(const char* name, const char* address) {
+    return {TopicImage::Url, s(name), s(address)};
+}
+
+// The tree as indented lines: "group", "  topic", "    image text -> target [key]".
+std::string dump(const TopicTree& tree) {
+    QString out;
+    for (const int g : tree.children()) {
+        out += tree.node(g)->text + u'\n';
+        for (const int t : tree.children(g)) {
+            out += QStringLiteral("  ") + tree.node(t)->text + u'\n';
+            for (const int i : tree.children(t)) {
+                const TopicNode* n = tree.node(i);
+                out += QStringLiteral("    %1 %2").arg(n->image).arg(n->text);
+                if (!n->target.isEmpty())
+                    out += QStringLiteral(" -> ") + n->target;
+                if (!n->key.isEmpty())
+                    out += QStringLiteral(" [") + n->key + u']';
+                out += u'\n';
+            }
+        }
+    }
+    return out.toStdString();
+}
+
+const QString day1 = QStringLiteral("2002/06/14");
+const QString day2 = QStringLiteral("2002/06/15");
+
+} // namespace
+
+TEST(TopicTree, KindsAndKeysFollowPicturesAndDates) {
+    const std::pair<int, std::optional<TopicNodeKind>> kinds[] = {
+        {-1, std::nullopt},           {0, std::nullopt},
+        {1, TopicNodeKind::Group},    {2, TopicNodeKind::Topic},
+        {3, TopicNodeKind::Topic},    {4, TopicNodeKind::TextItem},
+        {5, TopicNodeKind::FileItem}, {6, TopicNodeKind::UrlItem},
+        {7, TopicNodeKind::FileItem}, {1000, TopicNodeKind::FileItem},
+    };
+    for (const auto& [image, kind] : kinds) {
+        SCOPED_TRACE(image);
+        EXPECT_EQ(kindOfImage(image), kind);
+    }
+
+    struct Case {
+        const char* groupText;
+        const char* groupKey;
+        const char* topicKey; // of a topic named "X"
+    };
+    const Case cases[] = {
+        {"2002/06/14", "A20020614", "TOPICX20020614"},
+        {"2002-06-14", "A20020614", "TOPICX20020614"}, // by position, never parsed
+        {"1999/12/31", "A19991231", "TOPICX19991231"},
+        {"ab", "Aabab", "TOPICXabab"},
+        {"", "A", "TOPICX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groupText);
+        EXPECT_EQ(groupKey(s(c.groupText)), s(c.groupKey));
+        EXPECT_EQ(topicKey(QStringLiteral("X"), s(c.groupText)), s(c.topicKey));
+    }
+    EXPECT_EQ(itemKey(text("memo")), QStringLiteral("Keymemo"));
+    EXPECT_EQ(itemKey(file("n", "/bin/ls", 9)), QStringLiteral("/bin/ls"));
+    EXPECT_EQ(itemKey(url("n", "http://a/")), QStringLiteral("http://a/"));
+    EXPECT_EQ(itemKey(url("n", "")), QString());
+
+    EXPECT_EQ(flatKey(12, s("/a.txt")), s("N012/a.txt"));
+    EXPECT_EQ(flatKey(0, s("x")), s("N000x"));
+    EXPECT_EQ(flatKey(1000, s("x")), s("N1000x"));
+}
+
+TEST(TopicTree, GroupsAndTopicsAreReusedByKey) {
+    TopicTree tree;
+    const auto group = tree.addGroup(day1);
+    ASSERT_TRUE(group.inserted());
+    const auto again = tree.addGroup(s("2002-06-14"));
+    EXPECT_EQ(again.outcome, TopicTree::Outcome::KeyUsed);
+    EXPECT_EQ(again.id, group.id);
+    EXPECT_EQ(tree.node(group.id)->text, day1);
+
+    const auto topic = tree.addTopic(group.id, s("道具"));
+    ASSERT_TRUE(topic.inserted());
+    const auto sameTopic = tree.addTopic(group.id, s("道具"));
+    EXPECT_EQ(sameTopic.outcome, TopicTree::Outcome::KeyUsed);
+    EXPECT_EQ(sameTopic.id, topic.id);
+    const int otherDay = tree.addGroup(day2).id;
+    EXPECT_TRUE(tree.addTopic(otherDay, s("道具")).inserted());
+
+    EXPECT_EQ(tree.size(), 4);
+    EXPECT_EQ(tree.find(s("A20020614")), group.id);
+    EXPECT_EQ(tree.find(s("TOPIC道具20020614")), topic.id);
+    EXPECT_EQ(tree.node(topic.id)->parent, group.id);
+    EXPECT_EQ(tree.node(topic.id)->selectedImage(), TopicImage::OpenTopic);
+    EXPECT_EQ(tree.node(group.id)->selectedImage(), TopicImage::Group);
+}
+
+TEST(TopicTree, WrongParentsAndPicturesAreRefused) {
+    TopicTree tree;
+    const int group = tree.addGroup(day1).id;
+    const int topic = tree.addTopic(group, s("t")).id;
+    const int item = tree.addItem(topic, text("a")).id;
+    const std::string before = dump(tree);
+
+    EXPECT_EQ(tree.addTopic(0, s("t")).outcome, TopicTree::Outcome::Refused);
+    EXPECT_EQ(tree.addTopic(topic, s("t2")).outcome, TopicTree::Outcome::Refused);
+    EXPECT_EQ(tree.addTopic(item, s("t2")).outcome, TopicTree::Outcome::Refused);
+    EXPECT_EQ(tree.addItem(group, text("b")).outcome, TopicTree::Outcome::Refused);
+    EXPECT_EQ(tree.addItem(item, text("b")).outcome, TopicTree::Outcome::Refused);
+    for (const int image : {0, TopicImage::Group, TopicImage::Topic, TopicImage::OpenTopic}) {
+        SCOPED_TRACE(image);
+        EXPECT_EQ(tree.addItem(topic, {image, s("b"), {}}).outcome, TopicTree::Outcome::Refused);
+        EXPECT_EQ(tree.addLoadedItem(topic, {image, s("b"), {}}), 0);
+        EXPECT_EQ(tree.registerItem(day1, s("t"), {image, s("b"), {}}).outcome,
+                  TopicTree::Outcome::Refused);
+    }
+    EXPECT_FALSE(tree.setTarget(item, s("/x")));
+    EXPECT_FALSE(tree.setImage(item, TopicImage::File));
+    EXPECT_FALSE(tree.setImage(topic, TopicImage::Group));
+    EXPECT_FALSE(tree.remove(0));
+    EXPECT_FALSE(tree.remove(99));
+    EXPECT_EQ(dump(tree), before);
+    EXPECT_EQ(tree.size(), 3);
+}
+
+TEST(TopicTree, RegisteredItemWithUsedKeyChangesNothing) {
+    struct Case {
+        const char* name;
+        TopicItem first, second;
+    };
+    const Case cases[] = {
+        {"same text", text("メモ"), text("メモ")},
+        {"same web address, other name", url("a", "http://x/"), url("b", "http://x/")},
+        {"same file, own icon", file("a", "/bin/ls"), file("b", "/bin/ls", 8)},
+        {"file and web address share targets", file("a", "http://x/"), url("b", "http://x/")},
+        {"text key spelled as a target", file("a", "Keymemo"), text("memo")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TopicTree tree;
+        const auto first = tree.registerItem(day1, s("t"), c.first);
+        ASSERT_TRUE(first.inserted());
+        const std::string before = dump(tree);
+        // Another day and topic: the key counts in the whole tree, and no empty group or
+        // topic is left behind.
+        const auto second = tree.registerItem(day2, s("u"), c.second);
+        EXPECT_EQ(second.outcome, TopicTree::Outcome::KeyUsed);
+        EXPECT_EQ(second.id, first.id);
+        EXPECT_EQ(dump(tree), before);
+        EXPECT_EQ(tree.size(), 3);
+    }
+
+    // Group keys and item keys do not meet: a file named like a date key blocks nothing.
+    TopicTree tree;
+    ASSERT_TRUE(tree.registerItem(day1, s("t"), file("odd", "A20020615")).inserted());
+    EXPECT_TRUE(tree.registerItem(day2, s("t"), text("a")).inserted());
+    EXPECT_EQ(tree.children().size(), 2);
+}
+
+TEST(TopicTree, RegistrationsGoIntoOneTopicPerDayAndName) {
+    TopicTree tree;
+    ASSERT_TRUE(tree.registerItem(day1, s("t"), text("a")).inserted());
+    ASSERT_TRUE(tree.registerItem(day1, s("t"), url("site", "http://a/")).inserted());
+    ASSERT_TRUE(tree.registerItem(day2, s("t"), text("b")).inserted());
+    ASSERT_TRUE(tree.registerItem(day1, s("u"), file("ls", "/bin/ls", 7)).inserted());
+    EXPECT_EQ(dump(tree), "2002/06/14\n"
+                          "  t\n"
+                          "    4 a [Keya]\n"
+                          "    6 site -> http://a/ [http://a/]\n"
+                          "  u\n"
+                          "    7 ls -> /bin/ls [/bin/ls]\n"
+                          "2002/06/15\n"
+                          "  t\n"
+                          "    4 b [Keyb]\n");
+    EXPECT_EQ(tree.node(tree.lastInserted())->text, s("ls"));
+    EXPECT_EQ(tree.find(s("/bin/ls")), tree.lastInserted());
+    // A text item holds no target even when one is handed in.
+    const int t = tree.registerItem(day1, s("t"), {TopicImage::Text, s("c"), s("/x")}).id;
+    EXPECT_EQ(tree.node(t)->target, QString());
+}
+
+TEST(TopicTree, LoadedItemsAreAlwaysKept) {
+    TopicTree tree;
+    const int topic = tree.addTopic(tree.addGroup(day1).id, s("t")).id;
+    const int text1 = tree.addLoadedItem(topic, text("memo"));
+    const int text2 = tree.addLoadedItem(topic, text("memo"));
+    const int file1 = tree.addLoadedItem(topic, file("a", "/bin/ls"));
+    const int file2 = tree.addLoadedItem(topic, file("b", "/bin/ls"));
+    ASSERT_TRUE(text1 && text2 && file1 && file2);
+    EXPECT_EQ(dump(tree), "2002/06/14\n"
+                          "  t\n"
+                          "    4 memo\n"
+                          "    4 memo\n"
+                          "    5 a -> /bin/ls [/bin/ls]\n"
+                          "    5 b -> /bin/ls\n");
+    // Loaded text items have no key, so the same text may be registered once more.
+    EXPECT_TRUE(tree.addItem(topic, text("memo")).inserted());
+    EXPECT_EQ(tree.addItem(topic, file("c", "/bin/ls")).outcome, TopicTree::Outcome::KeyUsed);
+
+    // Once the keyed one is gone, the key is free; the keyless twin stays keyless.
+    ASSERT_TRUE(tree.remove(file1));
+    EXPECT_EQ(tree.find(s("/bin/ls")), 0);
+    EXPECT_EQ(tree.node(file2)->key, QString());
+    EXPECT_TRUE(tree.addItem(topic, file("c", "/bin/ls")).inserted());
+
+    // A new target moves the key with it.
+    const int file3 = tree.addLoadedItem(topic, file("d", "/a"));
+    ASSERT_TRUE(tree.setTarget(file3, s("/b")));
+    EXPECT_EQ(tree.find(s("/a")), 0);
+    EXPECT_EQ(tree.find(s("/b")), file3);
+}
+
+TEST(TopicTree, ChangeMovesTheItemOrKeepsItWhereItWas) {
+    TopicTree tree;
+    const int memo = tree.registerItem(day1, s("t"), text("memo")).id;
+    const int other = tree.registerItem(day1, s("t"), text("other")).id;
+    const int site = tree.registerItem(day1, s("t"), url("site", "http://a/")).id;
+    const int loaded = tree.addLoadedItem(tree.find(s("TOPICt20020614")), url("twin", "http://a/"));
+    const std::string start = dump(tree);
+    const QList<int> order = tree.inOrder();
+
+    struct Refused {
+        const char* name;
+        int item;
+        TopicItem replacement;
+    };
+    const Refused refused[] = {
+        {"text of another registered item", memo, text("other")},
+        {"address of another item", memo, url("x", "http://a/")},
+        {"keyless twin takes the address its twin holds", loaded, url("twin", "http://a/")},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        const auto r = tree.changeItem(c.item, day1, s("new topic"), c.replacement);
+        EXPECT_EQ(r.outcome, TopicTree::Outcome::KeyUsed);
+        EXPECT_EQ(dump(tree), start);
+        EXPECT_EQ(tree.inOrder(), order);
+    }
+    EXPECT_EQ(tree.changeItem(memo, day1, s("t"), {TopicImage::Group, s("x"), {}}).outcome,
+              TopicTree::Outcome::Refused);
+    EXPECT_EQ(tree.changeItem(tree.find(s("TOPICt20020614")), day1, s("t"), text("x")).outcome,
+              TopicTree::Outcome::Refused);
+    EXPECT_EQ(dump(tree), start);
+
+    // Keeping its own key (a new display name) is no collision; the item goes last.
+    const auto renamed = tree.changeItem(site, day1, s("t"), url("renamed", "http://a/"));
+    ASSERT_TRUE(renamed.inserted());
+    EXPECT_EQ(tree.node(site), nullptr);
+    EXPECT_EQ(tree.lastInserted(), renamed.id);
+    // Into a new topic of the same day; the old topic stays.
+    ASSERT_TRUE(tree.changeItem(memo, day1, s("u"), text("memo2")).inserted());
+    EXPECT_EQ(tree.find(s("Keymemo")), 0);
+    EXPECT_EQ(tree.find(s("Keyother")), other);
+    EXPECT_EQ(dump(tree), "2002/06/14\n"
+                          "  t\n"
+                          "    4 other [Keyother]\n"
+                          "    6 twin -> http://a/\n"
+                          "    6 renamed -> http://a/ [http://a/]\n"
+                          "  u\n"
+                          "    4 memo2 [Keymemo2]\n");
+}
+
+TEST(TopicTree, RemoveTakesTheSubtreeAndFreesItsKeys) {
+    TopicTree tree;
+    const int a = tree.registerItem(day1, s("t"), text("a")).id;
+    tree.registerItem(day1, s("u"), file("f", "/f"));
+    const int b = tree.registerItem(day2, s("t"), text("b")).id;
+    const int group1 = tree.find(s("A20020614"));
+    const int topicT = tree.find(s("TOPICt20020614"));
+    ASSERT_EQ(tree.size(), 8);
+
+    ASSERT_TRUE(tree.remove(a));
+    EXPECT_TRUE(tree.children(topicT).isEmpty());
+    EXPECT_EQ(tree.size(), 7);
+
+    ASSERT_TRUE(tree.remove(group1));
+    EXPECT_EQ(tree.size(), 3);
+    EXPECT_EQ(tree.node(topicT), nullptr);
+    EXPECT_TRUE(tree.children(topicT).isEmpty());
+    EXPECT_FALSE(tree.remove(topicT));
+    for (const char* key : {"A20020614", "TOPICt20020614", "TOPICu20020614", "/f", "Keya"})
+        EXPECT_EQ(tree.find(s(key)), 0) << key;
+    EXPECT_EQ(dump(tree), "2002/06/15\n  t\n    4 b [Keyb]\n");
+    EXPECT_EQ(tree.lastInserted(), b);
+
+    // The same day again is a new group at the end; ids are never reused.
+    const auto again = tree.registerItem(day1, s("t"), text("a"));
+    ASSERT_TRUE(again.inserted());
+    EXPECT_GT(tree.find(s("A20020614")), b);
+    EXPECT_EQ(tree.children().size(), 2);
+    EXPECT_EQ(tree.inOrder().size(), tree.size());
+
+    ASSERT_TRUE(tree.remove(again.id));
+    EXPECT_EQ(tree.lastInserted(), tree.find(s("TOPICt20020614")));
+    for (const int root : QList<int>(tree.children()))
+        tree.remove(root);
+    EXPECT_TRUE(tree.isEmpty());
+    EXPECT_EQ(tree.lastInserted(), 0);
+    EXPECT_TRUE(tree.inOrder().isEmpty());
+}
+
+TEST(TopicTree, OwnIconsKeepTheFileKind) {
+    TopicTree tree;
+    const int f = tree.registerItem(day1, s("t"), file("f", "/f")).id;
+    EXPECT_TRUE(tree.setImage(f, 7));
+    EXPECT_EQ(tree.node(f)->kind(), TopicNodeKind::FileItem);
+    EXPECT_TRUE(tree.setImage(f, TopicImage::File));
+    EXPECT_FALSE(tree.setImage(f, TopicImage::Url));
+    EXPECT_FALSE(tree.setImage(f, TopicImage::Text));
+    EXPECT_EQ(tree.node(f)->image, TopicImage::File);
+
+    AddedIcons icons;
+    EXPECT_EQ(icons.lastIconIndex(), 6);
+    EXPECT_EQ(icons.add(), 7);
+    EXPECT_EQ(icons.add(), 8);
+    EXPECT_EQ(icons.lastIconIndex(), 8);
+    EXPECT_EQ(AddedIcons::key(7), s("img7"));
+}
+
+TEST(TopicFlatList, KeysStayDistinctForTheSameTarget) {
+    FlatList list;
+    // Two entries read from the file (targets on lines 3 and 7), then two registered ones.
+    list.setTarget(list.append(s("a"), TopicImage::File), 3, s("/x"));
+    list.setTarget(list.append(s("b"), TopicImage::File), 7, s("/x"));
+    list.addRegistered(s("c"), TopicImage::File, s("/x")); // count + 1 = 3: taken, so 4
+    list.addRegistered(s("d"), 9, s("/y"));
+    const QList<FlatNode> expected = {
+        {s("N003/x"), s("a"), TopicImage::File, s("/x")},
+        {s("N007/x"), s("b"), TopicImage::File, s("/x")},
+        {s("N004/x"), s("c"), TopicImage::File, s("/x")},
+        {s("N004/y"), s("d"), 9, s("/y")},
+    };
+    EXPECT_EQ(list.nodes(), expected);
+
+    // An entry whose target line never came has no key and no target.
+    const qsizetype bare = list.append(s("e"), TopicImage::Url);
+    EXPECT_EQ(list.nodes().at(bare), (FlatNode{{}, s("e"), TopicImage::Url, {}}));
+}
