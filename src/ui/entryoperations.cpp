@@ -7,11 +7,14 @@
 #include "ui/imagechooser.h"
 #include "ui/outputpanel.h"
 #include "ui/settingspanel.h"
+#include "ui/sheetprogress.h"
 #include "ui/statusbar.h"
 #include "ui/weatherpicker.h"
 #include "web/calendarpage.h"
 #include "web/framepage.h"
+#include "web/monthsheet.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -185,6 +188,29 @@ void MainWindow::outputTileClicked(int index) {
     // An entry whose page could not be written stays unsaved.
     if (!m_saveFailed)
         m_entryDirty = false;
+}
+
+bool MainWindow::MakeMonthSheet() {
+    const QString year = m_shownMonth.left(4);
+    const QString month = m_shownMonth.right(2);
+    const QString ext = pageExtension();
+    const QString folder = MonthFolderPath(dayPageRoot(), DateKey{year, month, QString()});
+    const QStringList pages =
+        dayPagesForSheet(QDir(folder).entryList(QDir::Files, QDir::Name), year, month, ext);
+
+    SheetProgress progress(int(pages.size()), MonthSheetName(year, month, ext), this);
+    progress.show();
+    QList<SheetDay> days;
+    for (int k = 0; k < pages.size(); ++k) {
+        progress.showPage(k, pages[k]);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // A page that cannot be read has nothing to show.
+        if (const auto lines = textfile::readLines(folder + u'/' + pages[k]))
+            days.append({pages[k], DayPageReader(*lines)});
+    }
+    const QString text = MonthSheetWriter(year, month, days, m_settingsPanel->sheetSettings());
+    progress.close();
+    return writePage(MonthSheetPath(m_diaryDir, year, month, ext), text);
 }
 
 // ---- pictures -----------------------------------------------------------------------------

@@ -328,9 +328,10 @@ void MainWindow::MenuClick(int command) {
         if (diaryMode() == DiaryMode::SeparatePage) {
             m_outputPanel->setShown(!m_outputPanel->isShown());
         } else if (!m_editor->title().isEmpty() || !m_editor->bodyEmpty()) {
-            // The month sheet is rebuilt here once single-sheet mode publishes it.
+            // The sheet is rebuilt whatever the save did, also when the user kept the old page.
             DiarySave();
-            m_prompts.notice(QStringLiteral("保存完了"), QStringLiteral("確認"));
+            if (MakeMonthSheet())
+                m_prompts.notice(QStringLiteral("保存完了"), QStringLiteral("確認"));
         } else {
             m_prompts.stop(
                 QStringLiteral("日記が入力されていません。\n日記入力後、保存してください。"),

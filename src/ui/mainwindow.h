@@ -54,6 +54,9 @@ public:
     void FillCalendar(const QString& year, const QString& month);
     void MoveEffect();
     void PictTagSet();
+    // Rebuilds the month sheet of ShownMonth from its day pages, with the progress window;
+    // false when the sheet could not be written (the user has been told).
+    bool MakeMonthSheet();
 
     void showOutputPanel();
     void outputTileClicked(int index);

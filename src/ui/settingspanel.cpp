@@ -380,3 +380,21 @@ PageSettings SettingsPanel::pageSettings() const {
     s.titleFormat = m_titleFormatBox->currentIndex();
     return s;
 }
+
+SheetSettings SettingsPanel::sheetSettings() const {
+    SheetSettings s;
+    s.backColor = swatchValue(m_backColorSwatch);
+    s.textColor = swatchValue(m_textColorSwatch);
+    s.titleBack = swatchValue(m_titleBackSwatch);
+    s.titleColor = swatchValue(m_titleColorSwatch);
+    s.baseFontSize = m_baseFontSizeEdit->text();
+    s.pictureDir = m_pictureDirEdit->text();
+    s.photoDiary = m_photoDiary->checkState() == Qt::Checked;
+    s.titlePoint = m_titlePoint->checkState() == Qt::Checked;
+    s.outStyle = 3;
+    for (int i = 2; i >= 0; --i)
+        if (m_outStyles[i]->isChecked())
+            s.outStyle = i;
+    s.labelFormat = m_labelFormatBox->currentIndex();
+    return s;
+}

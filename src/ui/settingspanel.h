@@ -2,6 +2,7 @@
 
 #include "diary/daypage.h"
 #include "diary/folderlayout.h"
+#include "web/monthsheet.h"
 
 #include <QList>
 #include <QObject>
@@ -46,6 +47,7 @@ public:
     DiaryMode diaryMode() const;
     quint32 backColor() const;
     PageSettings pageSettings() const;
+    SheetSettings sheetSettings() const;
 
 signals:
     void photoDiaryTurnedOff();

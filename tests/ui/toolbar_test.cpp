@@ -176,3 +176,39 @@ TEST_F(ToolbarTest, FieldsTakeJapaneseFromTheInputMethod) {
     }
     EXPECT_TRUE(window->entryDirty());
 }
+
+TEST_F(ToolbarTest, SaveInSingleSheetModeRebuildsTheMonthSheet) {
+    control<QRadioButton>("Option1_0")->click();
+    const QString sheet = diaryDir + QStringLiteral("/Diary/2002_06.html");
+    writeBytes(programDir + QStringLiteral("/Diary/2002_06/06_01.html"),
+               textfile::encode(QStringLiteral(
+                   "<HTML>\r\n<HEAD>\r\n<TITLE>一日目</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+                   "<BASEFONT SIZE=\"3\">first<BR>\r\n</BODY>\r\n</HTML>\r\n")));
+    writeBytes(programDir + QStringLiteral("/Diary/2002_06/notes.txt"), "not a page");
+    control<QLineEdit>("Text2")->setText(QStringLiteral("十四日"));
+    prompts.answer(Button::No);
+    window->MenuClick(0);
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    EXPECT_EQ(prompts.boxes()[1].text, QStringLiteral("保存完了"));
+    const QString text = textfile::decode(bytes(sheet));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<HTML>\r\n<HEAD>\r\n")));
+    EXPECT_LT(text.indexOf(QStringLiteral("2002/06/01")),
+              text.indexOf(QStringLiteral("2002/06/14")));
+    EXPECT_TRUE(text.contains(QStringLiteral("first<BR>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("not a page")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("</HTML>\r\n\r\n")));
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("Form4")), nullptr); // gone again
+    EXPECT_EQ(QDir(programDir).entryList(QDir::Files),
+              QStringList{QStringLiteral("kovrane4.ini")}); // no scratch file
+
+    // A sheet that cannot be written is said, and the save is not reported done.
+    QFile::remove(sheet);
+    QDir().mkpath(sheet);
+    prompts.clear();
+    prompts.answer(Button::Yes); // overwrite the day
+    window->MenuClick(0);
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    EXPECT_TRUE(
+        prompts.boxes()[1].text.startsWith(QStringLiteral("ファイルを書き込めませんでした。")));
+    EXPECT_TRUE(prompts.boxes()[1].text.contains(sheet));
+}
