@@ -2,6 +2,7 @@
 
 #include "ui/artworkdraw.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 
@@ -16,7 +17,8 @@ int unpackedRequests = 0;
 
 quint64 cacheKey(const PictureKey& key) {
     return quint64(key.kind) << 56 | quint64(key.index & 0xFF) << 48 |
-           quint64(key.size.width() & 0xFFFFFF) << 24 | quint64(key.size.height() & 0xFFFFFF);
+           quint64(key.size.width() & 0xFFFF) << 32 | quint64(key.size.height() & 0xFFFF) << 16 |
+           quint64(qRound(key.scale * 100) & 0xFFFF);
 }
 
 struct Picture {
@@ -24,13 +26,19 @@ struct Picture {
     bool packed = false;
 };
 
-// Kept per kind, index and size for the life of the program. A picture packed at build
-// time is only decoded; any other is painted.
-QPixmap cached(Kind kind, int index, QSize size) {
+// The density the pictures are painted for: the densest screen's, so a picture is sharp
+// wherever the window goes.
+qreal screenScale() {
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+// Kept per kind, index, size and density for the life of the program. A picture packed at
+// build time is only decoded; any other is painted.
+QPixmap cached(Kind kind, int index, QSize size, qreal scale = screenScale()) {
     if (size.isEmpty())
         return {};
     static QHash<quint64, Picture> cache;
-    const PictureKey key{kind, index, size};
+    const PictureKey key{kind, index, size, scale};
     auto found = cache.constFind(cacheKey(key));
     if (found == cache.constEnd()) {
         Picture picture;
@@ -89,8 +97,9 @@ QPixmap layoutPreview(int index, QSize size) {
 
 QIcon applicationIcon() {
     QIcon icon;
+    // Each size is a pixmap of its own; the icon picks the one nearest to what is asked.
     for (int side : {16, 32, 64})
-        icon.addPixmap(emblem(QSize(side, side)));
+        icon.addPixmap(cached(Kind::Emblem, 0, QSize(side, side), 1));
     return icon;
 }
 

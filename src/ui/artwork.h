@@ -5,8 +5,9 @@
 #include <QSize>
 
 // The program's pictures, painted in code so the executable carries no image files.
-// Every picture is drawn at the exact pixel size asked for and is the same pixel for
-// pixel on every call; results are cached per size, so repeated calls are cheap.
+// Every picture is drawn at the exact size asked for, in device-independent pixels, at the
+// density of the screen (a pixmap of size × devicePixelRatio pixels), and is the same pixel
+// for pixel on every call; results are cached per size, so repeated calls are cheap.
 // Use from the user-interface thread only.
 namespace artwork {
 

@@ -655,15 +655,21 @@ void drawLayout(QPainter& p, int index) {
 // Out-of-range indexes all share one empty picture.
 } // namespace
 
+QSize deviceSize(QSize size, qreal scale) {
+    return QSize(qCeil(size.width() * scale), qCeil(size.height() * scale));
+}
+
 QImage draw(const PictureKey& key) {
     const QSize size = key.size;
     if (size.isEmpty())
         return {};
-    // Painted into a QImage: no window system needed, identical pixels on every run.
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // Painted into a QImage: no window system needed, identical pixels on every run. The
+    // painter works in device-independent units; the image's ratio scales it to the pixels.
+    QImage image(deviceSize(size, key.scale), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
+    image.setDevicePixelRatio(key.scale);
+    image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const int index = key.index;
@@ -756,6 +762,16 @@ std::vector<PictureKey> packedPictureKeys() {
         keys.push_back({Kind::Emblem, 0, QSize(side, side)});
     keys.push_back({Kind::PhotoBar, 0, px(9300, 210)});
     keys.push_back({Kind::PhotoBar, 1, px(9300, 210)});
+    // The same again for screens of double density, the common high-density setting. The
+    // application icon's sizes are whole pixmaps of their own and stay at 1×.
+    const size_t single = keys.size();
+    for (size_t i = 0; i < single; ++i) {
+        if (keys[i].kind == Kind::Emblem && keys[i].size.width() != 64)
+            continue;
+        PictureKey dense = keys[i];
+        dense.scale = 2;
+        keys.push_back(dense);
+    }
     return keys;
 }
 

@@ -31,6 +31,8 @@ CalendarPanel::CalendarPanel(QWidget* window)
     m_monthLabel =
         label(m_panel, QStringLiteral("Label3"), 375, 120, 1185, 255, QStringLiteral("XXXX/XX"));
     m_arrows[1] = label(m_panel, arrayName("Label1", 1), 1560, 120, 255, 255, QStringLiteral("▼"));
+    m_arrows[0]->setAccessibleName(QStringLiteral("前の月"));
+    m_arrows[1]->setAccessibleName(QStringLiteral("次の月"));
     for (ClickLabel* l : {m_arrows[0], m_monthLabel, m_arrows[1]}) {
         l->setAlignment(Qt::AlignCenter);
         l->setFont(font(9, true));
@@ -74,6 +76,9 @@ void CalendarPanel::setDays(int firstCell, int days) {
         const int day = i - firstCell + 1;
         m_days[i] = day >= 1 && day <= days ? day : 0;
         m_cells[i]->setText(m_days[i] ? QString::number(m_days[i]) : QString());
+        // A cell without a day does nothing on a click and has nothing to announce.
+        m_cells[i]->setAccessibleName(
+            m_days[i] ? QString::number(m_days[i]) + QStringLiteral("日を選ぶ") : QString());
     }
 }
 

@@ -68,6 +68,7 @@ EntryEditor::EntryEditor(QWidget* window)
                        static_cast<QWidget*>(m_photoPanel)})
         onPointerMove(w, [this] { emit pointerMoved(); });
 
+    m_photoBar->setAccessibleName(QStringLiteral("写真パネルを開く・閉じる"));
     connect(m_photoBar, &ClickLabel::clicked, this, &EntryEditor::photoBarClicked);
     connect(m_photoBar, &ClickLabel::moved, this, &EntryEditor::photoBarHovered);
 

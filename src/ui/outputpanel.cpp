@@ -31,6 +31,13 @@ OutputPanel::OutputPanel(QWidget* window)
         // over it lights the same tile as before.
         m_captions[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    const QStringList accessibleNames = {QStringLiteral("日記を保存"),
+                                         QStringLiteral("カレンダーを保存"),
+                                         QStringLiteral("フレームを保存")};
+    for (int i = 0; i < 3; ++i) {
+        m_tiles[i]->setAccessibleName(accessibleNames[i]);
+        m_icons[i]->setAccessibleName(accessibleNames[i]);
+    }
     for (int i = 0; i < 3; ++i) {
         // Tiles lie behind their icons and captions.
         m_tiles[i]->lower();

@@ -54,6 +54,8 @@ TitleArea::TitleArea(QWidget* window)
         captionBox(window, QStringLiteral("Label18"), 11400, 30, Qt::white, QStringLiteral("×"));
     m_minimise = captionBox(window, QStringLiteral("Label23"), 11400, 240,
                             colours::windowBackground(), QStringLiteral("_"));
+    m_closeBox->setAccessibleName(QStringLiteral("閉じる"));
+    m_minimise->setAccessibleName(QStringLiteral("最小化"));
     for (ClickLabel* box : {m_closeBox, m_minimise}) {
         box->setAlignment(Qt::AlignCenter);
         box->setFont(font(8.25, true));

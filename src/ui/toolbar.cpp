@@ -35,6 +35,14 @@ Toolbar::Toolbar(QWidget* window)
     m_strip =
         opaqueLabel(window, QStringLiteral("Label19"), 1200, 360, 8295, 495, colours::buttonFace());
 
+    // What a screen reader says for each command: the caption alone is too short for some.
+    const QStringList accessibleNames = {QStringLiteral("保存"), QStringLiteral("日記を読む"),
+                                         QStringLiteral("ホームページを表示"),
+                                         QStringLiteral("画像を入れる"), QStringLiteral("設定")};
+    for (int i = 0; i < 5; ++i) {
+        for (ClickLabel* l : {m_icons[i], m_squares[i], m_captions[i]})
+            l->setAccessibleName(accessibleNames[i]);
+    }
     for (int i = 0; i < 5; ++i) {
         for (ClickLabel* l : {m_icons[i], m_squares[i], m_captions[i]})
             connect(l, &ClickLabel::clicked, this, [this, i] { emit commandClicked(i); });

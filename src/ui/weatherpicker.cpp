@@ -23,9 +23,12 @@ WeatherPicker::WeatherPicker(QWidget* window)
         m_choices[i] = picture(m_palette, arrayName("Image9", i), 0, 540 * i, 1095, 540,
                                artwork::weatherIcon(i, twips::toPixelRect(0, 0, 1095, 540).size()));
         m_choices[i]->setToolTip(names[i]);
+        m_choices[i]->setAccessibleName(names[i] + QStringLiteral("を選ぶ"));
         connect(m_choices[i], &ClickLabel::clicked, this, [this, i] { choose(i); });
     }
     m_palette->hide();
+    m_box->setAccessibleName(QStringLiteral("天気を選ぶ"));
+    m_image->setAccessibleName(QStringLiteral("天気を選ぶ"));
 
     auto openPalette = [this] {
         m_palette->show();

@@ -2,7 +2,18 @@
 # Helpers shared by the scripts that drive the real window under Xvfb with xdotool.
 # Sourced, not run. Callers use `set -euo pipefail` and call e2e_setup first.
 #
-# Places on the window are in pixels from its top-left corner (design twips / 15).
+# Places on the window are in pixels from its top-left corner (design twips / 15). With
+# E2E_SCALE set (2, 1.5), the program runs under that QT_SCALE_FACTOR on a screen large
+# enough, and every place is scaled to the screen's pixels.
+E2E_SCALE=${E2E_SCALE:-1}
+
+# e2e_scaled N...: the places in screen pixels.
+e2e_scaled() {
+  local n
+  for n in "$@"; do
+    awk -v n="$n" -v s="$E2E_SCALE" 'BEGIN { printf "%d\n", n * s + 0.5 }'
+  done
+}
 
 # xdotool reads the text to type, and bash tells its characters apart, in the locale.
 export LC_ALL=C.UTF-8
@@ -62,7 +73,9 @@ e2e_setup() {
   cp "$exe" "$E2E_PROGRAM_DIR/zeruriru4"
 
   # Xvfb picks a free display itself and writes its number to the descriptor.
-  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$E2E_TMP/display" \
+  local width height
+  read -r width height < <(e2e_scaled 1024 768 | xargs)
+  Xvfb -displayfd 9 -screen 0 "${width}x${height}x24" -nolisten tcp 9>"$E2E_TMP/display" \
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local _
@@ -102,7 +115,8 @@ e2e_start_program() {
   (
     cd "$E2E_PROGRAM_DIR" || exit 1
     exec env -i PATH=/usr/bin:/bin HOME="$E2E_TMP" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
-      LANG="$locale" XDG_RUNTIME_DIR="$E2E_TMP/runtime" ${TZ:+TZ="$TZ"} ./zeruriru4
+      LANG="$locale" XDG_RUNTIME_DIR="$E2E_TMP/runtime" ${TZ:+TZ="$TZ"} \
+      QT_SCALE_FACTOR="$E2E_SCALE" ./zeruriru4
   ) >"$E2E_TMP/program.log" 2>&1 &
   E2E_PROGRAM_PID=$!
   e2e_log "started zeruriru4 (pid $E2E_PROGRAM_PID, LANG=$locale)"
@@ -159,7 +173,8 @@ e2e_wait_file() {
 
 # e2e_click X Y: a left click at a window position.
 e2e_click() {
-  timeout 5 xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" click 1
+  # shellcheck disable=SC2046
+  timeout 5 xdotool mousemove --window "$E2E_WINDOW" $(e2e_scaled "$1" "$2") click 1
   sleep 0.2
 }
 

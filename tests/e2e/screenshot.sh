@@ -2,7 +2,7 @@
 # Takes docs/screenshot.png: the real window under Xvfb with a few days of this month
 # written, today's entry typed in Japanese, its weather chosen and the frame page made.
 # Run by hand after a change to the window's look; not part of the tests.
-# Usage: tests/e2e/screenshot.sh build/src/zeruriru4 [docs/screenshot.png]
+# Usage: [E2E_SCALE=2] tests/e2e/screenshot.sh build/src/zeruriru4 [docs/screenshot.png]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
@@ -98,9 +98,11 @@ e2e_wait_window_gone "$dialog" 10 || e2e_fail "the frame title dialog stayed ope
 # Back to today without reading, pointer over a heading (ends every highlight), then away.
 # shellcheck disable=SC2046
 e2e_click $(e2e_day_cell $((first_cell + today - 1)))
-timeout 5 xdotool mousemove --window "$E2E_WINDOW" 300 120
+# shellcheck disable=SC2046
+timeout 5 xdotool mousemove --window "$E2E_WINDOW" $(e2e_scaled 300 120)
 sleep 0.3
-timeout 5 xdotool mousemove 1010 760
+# shellcheck disable=SC2046
+timeout 5 xdotool mousemove $(e2e_scaled 1010 760)
 sleep 1
 
 mkdir -p "$(dirname "$out")"

@@ -179,3 +179,28 @@ TEST(Artwork, TheWindowPaintsNoPictureWhileItStarts) {
     MainWindow window(QDir::tempPath(), QDate(2002, 6, 14), prompts, shell);
     EXPECT_EQ(artwork::unpackedPictureRequests(), before);
 }
+
+// On a screen of double density a picture keeps its size in the layout and brings twice
+// the pixels each way, painted at that resolution rather than stretched from 1×.
+TEST(Artwork, DensePicturesArePaintedAtTheirResolution) {
+    using artwork::Kind;
+    const artwork::PictureKey keys[] = {
+        {Kind::Toolbar, 0, QSize(33, 33), 2},   {Kind::Weather, 3, QSize(73, 36), 2},
+        {Kind::Title, 0, QSize(759, 33), 2},    {Kind::Emblem, 0, QSize(64, 64), 2},
+        {Kind::Weather, 3, QSize(73, 36), 1.5}, {Kind::Output, 1, QSize(32, 32), 1.5},
+    };
+    for (const artwork::PictureKey& key : keys) {
+        SCOPED_TRACE(std::to_string(int(key.kind)) + " at " + std::to_string(key.scale));
+        const QImage dense = artwork::draw(key);
+        EXPECT_EQ(dense.size(), artwork::deviceSize(key.size, key.scale));
+        EXPECT_EQ(dense.devicePixelRatio(), key.scale);
+        // At 1.5 a side of odd pixels rounds up by less than one device pixel.
+        EXPECT_NEAR(dense.deviceIndependentSize().width(), key.size.width(), 1 / key.scale);
+        EXPECT_NEAR(dense.deviceIndependentSize().height(), key.size.height(), 1 / key.scale);
+        const QImage single = artwork::draw({key.kind, key.index, key.size, 1});
+        QImage stretched = single.scaled(dense.size()).convertToFormat(dense.format());
+        stretched.setDevicePixelRatio(key.scale);
+        EXPECT_NE(dense, stretched);
+        EXPECT_GT(distinctColours(dense), distinctColours(single));
+    }
+}
