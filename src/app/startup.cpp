@@ -2,9 +2,11 @@
 
 #include "base/fileinfo.h"
 #include "diary/folderlayout.h"
+#include "panel/topicfile.h"
 #include "platform/desktop.h"
 #include "platform/instanceguard.h"
 #include "platform/pickers.h"
+#include "platform/prompts.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
@@ -20,6 +22,21 @@ DiaryProgram::DiaryProgram(MainWindow& window, const QString& programDir, Prompt
 }
 
 DiaryProgram::~DiaryProgram() = default;
+
+QString DiaryProgram::topicPath() const {
+    return m_programDir + u'/' + QLatin1String(TopicFileName);
+}
+
+void DiaryProgram::loadTopics() {
+    TopicFileLoad load = LoadTopicFile(topicPath());
+    m_topicFileUnreadable = load.state == TopicFileState::Unreadable;
+    if (m_topicFileUnreadable)
+        m_prompts.exclamation(
+            QStringLiteral("小ネタのファイル「topic.sav」を読み込めませんでした。\n"
+                           "このファイルは書き換えずにそのまま残します。"),
+            QStringLiteral("注意"));
+    m_window.setTopics(std::move(load.model));
+}
 
 QString DiaryProgram::settingsPath() const {
     return m_programDir + u'/' + QLatin1String(SettingsFileName);
@@ -46,8 +63,9 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
     } else {
         m_window.applySettings(ReadSettingsFile(settingsPath()));
     }
-    // The topic tree is loaded here once the side panel keeps topics; until then the
-    // topic file is neither read nor written.
+    // A first run reads the topic file too: its shutdown would otherwise write an empty
+    // tree over the user's topics.
+    loadTopics();
 
     // A settings file without a diary folder (an old file converted, a hand edit) asks for
     // one as a first run does, rather than ending without a word.
@@ -67,5 +85,10 @@ void DiaryProgram::shutDown() {
     if (m_shutDown || !m_started)
         return;
     m_shutDown = true;
+    const QString topics = BuildTopicText(m_window.topicTree());
     WriteSettingsFile(settingsPath(), m_window.settings());
+    // A topic file that could not be read is left as it is rather than replaced by what
+    // little the trees hold.
+    if (!m_topicFileUnreadable)
+        SaveTopicFile(topicPath(), topics);
 }

@@ -22,13 +22,17 @@ public:
 
     // Anything but Ready means the program ends without showing the window.
     StartResult startUp();
-    // Writes every setting back, once, after a start-up that got ready. Runs when the
-    // window closes, the session ends or the program is told to end; asks nothing.
+    // Writes every setting and then the topic file back, once, after a start-up that got
+    // ready. Runs when the window closes, the session ends or the program is told to end;
+    // asks nothing.
     void shutDown();
 
     QString settingsPath() const;
+    QString topicPath() const;
 
 private:
+    void loadTopics();
+
     MainWindow& m_window;
     QString m_programDir;
     Prompts& m_prompts;
@@ -36,4 +40,5 @@ private:
     std::unique_ptr<InstanceGuard> m_guard;
     bool m_started = false;
     bool m_shutDown = false;
+    bool m_topicFileUnreadable = false;
 };

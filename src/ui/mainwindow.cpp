@@ -58,7 +58,8 @@ MainWindow::MainWindow(const QString& programDir, const QDate& today, Prompts& p
     m_editor = new EntryEditor(this);
     m_editor->setSplitterLimit(calendarDesignLeft);
     m_weather = new WeatherPicker(this);
-    m_sidePanel = new SidePanel(this);
+    m_sidePanel = new SidePanel(this, prompts, shell, m_programDir,
+                                today.toString(QStringLiteral("yyyy/MM/dd")));
     m_settingsPanel = new SettingsPanel(this);
     m_outputPanel = new OutputPanel(this);
     m_statusBar = new StatusBar(this);
@@ -198,6 +199,14 @@ void MainWindow::applySettings(const Settings& s) {
         move(twips::toPixels(*s.formLeft), y());
     if (s.formTop)
         move(x(), twips::toPixels(*s.formTop));
+}
+
+void MainWindow::setTopics(TopicModel&& model) {
+    m_sidePanel->setTopics(std::move(model));
+}
+
+const TopicTree& MainWindow::topicTree() const {
+    return m_sidePanel->topics().tree;
 }
 
 void MainWindow::setDiaryDir(const QString& dir) {

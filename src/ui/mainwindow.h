@@ -7,6 +7,8 @@
 #include <QWidget>
 
 struct Settings;
+struct TopicModel;
+class TopicTree;
 class CalendarPanel;
 class EntryEditor;
 class OutputPanel;
@@ -38,6 +40,10 @@ public:
     Settings settings() const;
     // Puts read settings into the controls; values a control refuses are passed over.
     void applySettings(const Settings& settings);
+    // The topics read from the topic file, shown in the side panel.
+    void setTopics(TopicModel&& model);
+    // The topic tree as it stands, to be written back at shutdown.
+    const TopicTree& topicTree() const;
     void setDiaryDir(const QString& dir);
     QString shownDiaryDir() const;
     // The steps after the settings: folder label, fonts, "Diary" folder, dates, calendar,

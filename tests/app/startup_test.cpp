@@ -120,7 +120,9 @@ TEST_F(WindowTest, FirstRunCancelledEndsAndWritesNothing) {
 }
 
 TEST_F(WindowTest, FirstRunChosenCreatesDiaryAndShutdownWritesTheFirstRunFile) {
-    writeBytes(programDir + QStringLiteral("/topic.sav"), "old topics\r\n");
+    // A first run reads the topics already there and writes them back unchanged.
+    const QByteArray topics = "0:2002/06/01\r\n1:memo\r\n2:0:milk\r\n\r\n";
+    writeBytes(programDir + QStringLiteral("/topic.sav"), topics);
     const QString chosen = diaryDir + QStringLiteral("/Web");
     QDir().mkdir(chosen);
     shell.folderAnswer = chosen;
@@ -129,7 +131,7 @@ TEST_F(WindowTest, FirstRunChosenCreatesDiaryAndShutdownWritesTheFirstRunFile) {
     EXPECT_EQ(labelText("Label10"), chosen);
     window->close();
     EXPECT_EQ(QString::fromUtf8(bytes(settingsPath())), firstRunFile(chosen));
-    EXPECT_EQ(bytes(programDir + QStringLiteral("/topic.sav")), QByteArray("old topics\r\n"));
+    EXPECT_EQ(bytes(programDir + QStringLiteral("/topic.sav")), topics);
 }
 
 TEST_F(WindowTest, StartUpSetsDatesStatusBarAndWindowSize) {

@@ -2,7 +2,9 @@
 
 #include "platform/shell.h"
 
+#include <QIcon>
 #include <QList>
+#include <QPixmap>
 
 // Answers the pickers from preset values and records what was asked of the desktop.
 class FakeShell : public Shell {
@@ -16,6 +18,11 @@ public:
     QList<QPair<QString, QString>> moves;
     QStringList deletes;
     bool folderOpsSucceed = true;
+    // Programs started, each with the working folder it was given.
+    QList<QPair<QString, QString>> started;
+    // Whether fileIcon finds an icon; every path asked is recorded.
+    bool iconsFound = false;
+    QStringList iconRequests;
 
     std::optional<QString> pickFolder(const QString& title) override {
         folderTitles.append(title);
@@ -38,9 +45,17 @@ public:
         opened.append(target);
         return true;
     }
-    bool startProgram(const QString& program, const QString&) override {
+    bool startProgram(const QString& program, const QString& folder) override {
         opened.append(program);
+        started.append({program, folder});
         return true;
     }
-    QIcon fileIcon(const QString&) override { return {}; }
+    QIcon fileIcon(const QString& path) override {
+        iconRequests.append(path);
+        if (!iconsFound)
+            return {};
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::magenta);
+        return QIcon(pixmap);
+    }
 };

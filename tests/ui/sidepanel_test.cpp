@@ -1,0 +1,274 @@
+#include "ui/sidepanel.h"
+#include "ui/windowfixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The texts of a tree's rows, depth first, indented by level, each with its picture number.
+QStringList rowsOf(const QTreeWidget* tree) {
+    QStringList rows;
+    std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* row,
+                                                                int level) {
+        rows.append(QString(level * 2, u' ') + row->text(0) + u" #"_s +
+                    QString::number(row->data(0, SidePanel::ImageRole).toInt()));
+        for (int i = 0; i < row->childCount(); ++i)
+            walk(row->child(i), level + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), 0);
+    return rows;
+}
+
+} // namespace
+
+// A window started on a settings file and a topic file of the given lines.
+class SidePanelTest : public WindowTest {
+protected:
+    QString topicPath() const { return programDir + u"/topic.sav"_s; }
+    QString file(const QString& name) const { return diaryDir + u'/' + name; }
+
+    void startWithTopics(const QStringList& lines) {
+        writeSettingsWith({});
+        // The writer adds the last CR LF, as the program's own writer does.
+        ASSERT_TRUE(textfile::writeText(topicPath(), lines.join(u"\r\n"_s) + u"\r\n"_s));
+        ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    }
+    QTreeWidget* tree(int index) const {
+        return index == 0   ? control<QTreeWidget>("TreeView1")
+               : index == 1 ? control<QTreeWidget>("TreeView2")
+                            : control<QTreeWidget>("TreeView3");
+    }
+    QTreeWidgetItem* row(int index, const QString& text) const {
+        const auto found = tree(index)->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_EQ(found.size(), 1) << text.toStdString();
+        return found.value(0);
+    }
+    // Selects the row with a click and double-clicks it, as the user would.
+    void doubleClick(int index, const QString& text) {
+        QTreeWidget* t = tree(index);
+        QTreeWidgetItem* r = row(index, text);
+        ASSERT_NE(r, nullptr);
+        t->expandAll();
+        t->scrollToItem(r);
+        const QPoint at = t->visualItemRect(r).center();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(r->isSelected());
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(SidePanelTest, TopicFileFillsTheThreeTreesAndSurvivesAStartStopCycle) {
+    putBytes(file(u"memo.txt"_s), "memo");
+    shell.iconsFound = true;
+    const QStringList lines{
+        u"0:2002/06/01"_s,
+        u"1:買い物"_s,
+        u"2:0:牛乳と卵"_s,
+        u"0:2002/06/01"_s,
+        u"1:買い物"_s,
+        u"2:1:メモ"_s,
+        u"2:  "_s + file(u"memo.txt"_s),
+        u"0:2002/06/01"_s,
+        u"1:買い物"_s,
+        u"2:2:お店"_s,
+        u"2:  http://example.com/"_s,
+        u"0:2002/06/03"_s,
+        u"1:仕事"_s,
+        u"2:1:無いファイル"_s,
+        u"2:  "_s + file(u"gone.txt"_s),
+    };
+    startWithTopics(lines);
+    const QByteArray before = bytes(topicPath());
+
+    // The existing file gets an icon in both trees, each its own; the missing one keeps the
+    // plain file picture.
+    EXPECT_EQ(rowsOf(tree(0)),
+              (QStringList{u"2002/06/01 #1"_s, u"  買い物 #2"_s, u"    牛乳と卵 #4"_s,
+                           u"    メモ #7"_s, u"    お店 #6"_s, u"2002/06/03 #1"_s, u"  仕事 #2"_s,
+                           u"    無いファイル #5"_s}));
+    EXPECT_EQ(rowsOf(tree(1)), QStringList{u"お店 #6"_s});
+    EXPECT_EQ(rowsOf(tree(2)), (QStringList{u"メモ #8"_s, u"無いファイル #5"_s}));
+    EXPECT_EQ(shell.iconRequests, (QStringList{file(u"memo.txt"_s), file(u"memo.txt"_s)}));
+    auto* panel = window->findChild<SidePanel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->lastIconIndex(), 8);
+    for (int image = 1; image <= 8; ++image)
+        EXPECT_EQ(panel->picture(image).size(), QSize(16, 16)) << image;
+    EXPECT_NE(panel->picture(2).toImage(), panel->picture(3).toImage());
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+
+    window->close();
+    EXPECT_EQ(bytes(topicPath()), before);
+}
+
+TEST_F(SidePanelTest, WithoutATopicFileShutdownWritesAnEmptyOne) {
+    writeSettingsWith({});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    EXPECT_EQ(tree(0)->topLevelItemCount(), 0);
+    window->close();
+    EXPECT_EQ(bytes(topicPath()), QByteArray("\r\n"));
+}
+
+TEST_F(SidePanelTest, ATopicFileThatCannotBeReadIsSaidOnceAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        std::function<bool(const QString&)> untouched;
+    };
+    const Case cases[] = {
+        {"a link to a missing file",
+         [](const QString& p) { ASSERT_TRUE(QFile::link(p + u".gone"_s, p)); },
+         [](const QString& p) {
+             return QFileInfo(p).isSymLink() && !QFileInfo::exists(p + u".gone"_s);
+         }},
+        {"a folder of that name", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); },
+         [](const QString& p) { return QFileInfo(p).isDir(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temp;
+        programDir = temp.path();
+        prompts.clear();
+        writeSettingsWith({});
+        c.make(topicPath());
+        ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+        ASSERT_EQ(prompts.boxes().size(), 1);
+        EXPECT_EQ(prompts.boxes()[0].text,
+                  u"小ネタのファイル「topic.sav」を読み込めませんでした。\n"
+                  u"このファイルは書き換えずにそのまま残します。"_s);
+        EXPECT_EQ(prompts.boxes()[0].caption, u"注意"_s);
+        EXPECT_EQ(prompts.boxes()[0].icon, Prompts::Icon::Exclamation);
+        EXPECT_EQ(tree(0)->topLevelItemCount(), 0);
+        window->close();
+        EXPECT_TRUE(c.untouched(topicPath()));
+        EXPECT_EQ(prompts.boxes().size(), 1);
+        window.reset();
+        program.reset();
+    }
+}
+
+TEST_F(SidePanelTest, DoubleClickOpensWebAddressesAndFilesStartsProgramsInTheirFolder) {
+    putBytes(file(u"note.txt"_s), "note");
+    putBytes(file(u"tools/run.sh"_s), "#!/bin/sh\n");
+    QFile::setPermissions(file(u"tools/run.sh"_s),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(file(u"folder"_s));
+    struct Case {
+        const char* name;
+        int kind; // 1 file, 2 web address
+        QString text, target;
+        QStringList opened;
+        QString startedIn; // the working folder a started program got
+    };
+    const QString http = u"http://example.com/"_s;
+    const Case cases[] = {
+        {"http", 2, u"a"_s, http, {http}, {}},
+        {"https", 2, u"b"_s, u"https://example.com/"_s, {u"https://example.com/"_s}, {}},
+        {"www.", 2, u"c"_s, u"www.example.com"_s, {u"www.example.com"_s}, {}},
+        {"another scheme", 2, u"d"_s, u"ftp://example.com/"_s, {}, {}},
+        {"capital scheme", 2, u"e"_s, u"HTTP://example.com/"_s, {}, {}},
+        {"a document", 1, u"f"_s, file(u"note.txt"_s), {file(u"note.txt"_s)}, {}},
+        {"a program",
+         1,
+         u"g"_s,
+         file(u"tools/run.sh"_s),
+         {file(u"tools/run.sh"_s)},
+         file(u"tools"_s)},
+        {"a folder", 1, u"h"_s, file(u"folder"_s), {}, {}},
+        {"a missing file named by an address", 1, http, file(u"gone.txt"_s), {http}, {}},
+        {"a missing file", 1, u"i"_s, file(u"gone.txt"_s), {}, {}},
+    };
+    QStringList lines{u"0:2002/06/01"_s, u"1:t"_s, u"2:0:just text"_s};
+    for (const Case& c : cases)
+        lines << u"0:2002/06/01"_s << u"1:t"_s << u"2:%1:"_s.arg(c.kind) + c.text
+              << u"2:  "_s + c.target;
+    startWithTopics(lines);
+    const QString folderBefore = QDir::currentPath();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.opened.clear();
+        shell.started.clear();
+        doubleClick(0, c.text);
+        EXPECT_EQ(shell.opened, c.opened);
+        if (c.startedIn.isEmpty())
+            EXPECT_TRUE(shell.started.isEmpty());
+        else
+            EXPECT_EQ(shell.started.value(0).second, c.startedIn);
+    }
+    EXPECT_EQ(QDir::currentPath(), folderBefore);
+
+    // Groups, topics and text items open nothing.
+    shell.opened.clear();
+    for (const QString& text : {u"2002/06/01"_s, u"t"_s, u"just text"_s})
+        doubleClick(0, text);
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(SidePanelTest, TabsShowOneTreeAndTheFlatTreesOpenTheirTargets) {
+    putBytes(file(u"note.txt"_s), "note");
+    startWithTopics({u"0:2002/06/01"_s, u"1:t"_s, u"2:2:site"_s, u"2:  https://example.com/"_s,
+                     u"0:2002/06/01"_s, u"1:t"_s, u"2:1:note"_s, u"2:  "_s + file(u"note.txt"_s)});
+    auto* tabs = control<QTabBar>("TabStrip2");
+    auto visible = [this] {
+        return QList<bool>{tree(0)->isVisibleTo(window.get()), tree(1)->isVisibleTo(window.get()),
+                           tree(2)->isVisibleTo(window.get())};
+    };
+    EXPECT_EQ(visible(), (QList<bool>{true, false, false}));
+
+    tree(0)->setCurrentItem(row(0, u"site"_s));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(visible(), (QList<bool>{false, true, false}));
+    doubleClick(1, u"site"_s);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(visible(), (QList<bool>{false, false, true}));
+    doubleClick(2, u"note"_s);
+    EXPECT_EQ(shell.opened, (QStringList{u"https://example.com/"_s, file(u"note.txt"_s)}));
+
+    // Only shown and hidden: the topic tree keeps its selection.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(visible(), (QList<bool>{true, false, false}));
+    EXPECT_TRUE(row(0, u"site"_s)->isSelected());
+}
+
+TEST_F(SidePanelTest, CtrlCCopiesAnItemsTextOrTarget) {
+    putBytes(file(u"note.txt"_s), "note");
+    startWithTopics({u"0:2002/06/01"_s, u"1:t"_s, u"2:0:牛乳"_s, u"0:2002/06/01"_s, u"1:t"_s,
+                     u"2:1:note"_s, u"2:  "_s + file(u"note.txt"_s), u"0:2002/06/01"_s, u"1:t"_s,
+                     u"2:2:site"_s, u"2:  http://example.com/"_s});
+    struct Case {
+        const char* name;
+        QString row;
+        Qt::KeyboardModifiers keys;
+        QString copied; // empty: the clipboard keeps what it had
+    };
+    const Case cases[] = {
+        {"text item", u"牛乳"_s, Qt::ControlModifier, u"牛乳"_s},
+        {"file item", u"note"_s, Qt::ControlModifier, file(u"note.txt"_s)},
+        {"web address", u"site"_s, Qt::ControlModifier, u"http://example.com/"_s},
+        {"group", u"2002/06/01"_s, Qt::ControlModifier, {}},
+        {"topic", u"t"_s, Qt::ControlModifier, {}},
+        {"with Shift", u"牛乳"_s, Qt::ControlModifier | Qt::ShiftModifier, {}},
+    };
+    QTreeWidget* topics = tree(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->setText(u"before"_s);
+        topics->setCurrentItem(row(0, c.row));
+        QTest::keyClick(topics, Qt::Key_C, c.keys);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.copied.isEmpty() ? u"before"_s : c.copied);
+    }
+    // Nothing selected: nothing copied.
+    topics->clearSelection();
+    QApplication::clipboard()->setText(u"before"_s);
+    QTest::keyClick(topics, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"before"_s);
+}
