@@ -156,10 +156,6 @@ void MainWindow::connectAreas() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { changeMonth(1); });
 }
 
-QStringList MainWindow::weatherNames() {
-    return WeatherPicker::weatherNames();
-}
-
 // ---- start-up and shutdown ----------------------------------------------------------------
 
 void MainWindow::removeTitleBar() {
@@ -218,7 +214,6 @@ QString MainWindow::shownDiaryDir() const {
 }
 
 void MainWindow::prepare(const QStringList& fontFamilies) {
-    m_lastIconIndex = 6;
     m_settingsPanel->showDiaryDir(m_diaryDir);
     m_settingsPanel->showFont(m_editor->bodyFont());
     m_settingsPanel->offerFonts(fontFamilies);

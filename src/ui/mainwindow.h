@@ -92,8 +92,6 @@ public:
     PageSettings pageSettings() const;
     DiaryEntry entry() const;
 
-    static QStringList weatherNames();
-
 signals:
     // The window is closing for good: the settings are to be written.
     void closing();
@@ -134,7 +132,6 @@ private:
     bool m_saveFailed = false; // the last output tile could not write the day page
     int m_lastLeft = 0;
     int m_lastTop = 0;
-    int m_lastIconIndex = 0;
     int m_todayCell = -1;
     QString m_diaryDir;
     QString m_frameTitle;
