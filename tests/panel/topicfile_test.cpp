@@ -1,5 +1,6 @@
 #include "base/textfile.h"
 #include "panel/addedicons.h"
+#include "panel/topicdump.h"
 #include "panel/topicfile.h"
 
 #include "fakes/filebytes.h"
@@ -20,27 +21,6 @@ QStringList lines(std::initializer_list<const char*> utf8) {
     for (const char* line : utf8)
         out.append(s(line));
     return out;
-}
-
-// The tree as indented lines: "group", "  topic", "    image text -> target [key]".
-std::string dump(const TopicTree& tree) {
-    QString out;
-    for (const int g : tree.children()) {
-        out += tree.node(g)->text + u'\n';
-        for (const int t : tree.children(g)) {
-            out += QStringLiteral("  ") + tree.node(t)->text + u'\n';
-            for (const int i : tree.children(t)) {
-                const TopicNode* n = tree.node(i);
-                out += QStringLiteral("    %1 %2").arg(n->image).arg(n->text);
-                if (!n->target.isEmpty())
-                    out += QStringLiteral(" -> ") + n->target;
-                if (!n->key.isEmpty())
-                    out += QStringLiteral(" [") + n->key + u']';
-                out += u'\n';
-            }
-        }
-    }
-    return out.toStdString();
 }
 
 const QString day1 = QStringLiteral("2002/06/14");

@@ -1,5 +1,6 @@
 #include "panel/addedicons.h"
 #include "panel/flatlist.h"
+#include "panel/topicdump.h"
 #include "panel/topictree.h"
 
 #include <gtest/gtest.h>
@@ -18,27 +19,6 @@ TopicItem file(const char* name, const char* path, int image = TopicImage::File)
 }
 TopicItem url(const char* name, const char* address) {
     return {TopicImage::Url, s(name), s(address)};
-}
-
-// The tree as indented lines: "group", "  topic", "    image text -> target [key]".
-std::string dump(const TopicTree& tree) {
-    QString out;
-    for (const int g : tree.children()) {
-        out += tree.node(g)->text + u'\n';
-        for (const int t : tree.children(g)) {
-            out += QStringLiteral("  ") + tree.node(t)->text + u'\n';
-            for (const int i : tree.children(t)) {
-                const TopicNode* n = tree.node(i);
-                out += QStringLiteral("    %1 %2").arg(n->image).arg(n->text);
-                if (!n->target.isEmpty())
-                    out += QStringLiteral(" -> ") + n->target;
-                if (!n->key.isEmpty())
-                    out += QStringLiteral(" [") + n->key + u']';
-                out += u'\n';
-            }
-        }
-    }
-    return out.toStdString();
 }
 
 const QString day1 = QStringLiteral("2002/06/14");
