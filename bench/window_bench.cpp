@@ -1,9 +1,13 @@
-// The window operations that run most often. Targets: MoveEffect on a month whose 31 days
-// all have pages under 40 µs a call, with no repaint when nothing changed; DiarySave of a
-// new day with its calendar page, in a month of 30 pages, under 5 ms.
+// The window operations that run most often, and start-up with many topics. Targets:
+// MoveEffect on a month whose 31 days all have pages under 40 µs a call, with no repaint when
+// nothing changed; DiarySave of a new day with its calendar page, in a month of 30 pages,
+// under 5 ms; 10,000 topic items into the three trees under 100 ms (without icons); and the
+// time desktop icons add to a start-up with 1,000 file items whose files exist.
 #include "app/startup.h"
 #include "base/textfile.h"
+#include "panel/topicfile.h"
 #include "platform/prompts.h"
+#include "platform/qtshell.h"
 #include "platform/shell.h"
 #include "ui/mainwindow.h"
 
@@ -50,7 +54,8 @@ struct Diary {
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<DiaryProgram> run;
 
-    Diary(const QDate& today, int missingDay) {
+    Diary(const QDate& today, int missingDay, const QString& topics = {},
+          Shell* iconShell = nullptr) {
         const QString month = today.toString(QStringLiteral("yyyy_MM"));
         QDir().mkpath(diary.path() + QStringLiteral("/Diary/") + month);
         for (int d = 1; d <= today.daysInMonth(); ++d)
@@ -61,8 +66,11 @@ struct Diary {
                                     QStringLiteral("<HTML>"));
         textfile::writeText(program.path() + QStringLiteral("/kovrane4.ini"),
                             QStringLiteral("[Kovrane4]\r\nDiaryDir=") + diary.path());
-        window = std::make_unique<MainWindow>(program.path(), today, prompts, shell);
-        run = std::make_unique<DiaryProgram>(*window, program.path(), prompts, shell);
+        if (!topics.isEmpty())
+            textfile::writeText(program.path() + QStringLiteral("/topic.sav"), topics);
+        Shell& used = iconShell ? *iconShell : shell;
+        window = std::make_unique<MainWindow>(program.path(), today, prompts, used);
+        run = std::make_unique<DiaryProgram>(*window, program.path(), prompts, used);
         run->startUp();
         window->show();
         QApplication::processEvents();
@@ -111,6 +119,62 @@ void BM_DiarySaveWithCalendar(benchmark::State& state) {
         state.SkipWithError("the page was not saved");
 }
 BENCHMARK(BM_DiarySaveWithCalendar)->Unit(benchmark::kMillisecond);
+
+// A topic file of `count` items, texts, files and web addresses in turn, nine a day; the
+// files are made in `fileDir` when it is given, so that they exist.
+QString topicText(int count, bool filesOnly, const QString& fileDir = {}) {
+    TopicTree tree;
+    for (int i = 0; i < count; ++i) {
+        const int day = i / 9;
+        const QString group = QStringLiteral("%1/%2/%3")
+                                  .arg(2002 + day / 336)
+                                  .arg(day / 28 % 12 + 1, 2, 10, QLatin1Char('0'))
+                                  .arg(day % 28 + 1, 2, 10, QLatin1Char('0'));
+        const int kind = filesOnly ? 1 : i % 3;
+        TopicItem item;
+        if (kind == 0) {
+            item = {TopicImage::Text, QStringLiteral("今日のメモ その%1").arg(i), {}};
+        } else if (kind == 1) {
+            const QString suffix =
+                QStringList{QStringLiteral(".html"), QStringLiteral(".txt"), QStringLiteral(".png"),
+                            QStringLiteral(".pdf")}[i % 4];
+            const QString path = (fileDir.isEmpty() ? QStringLiteral("/nowhere") : fileDir) +
+                                 QStringLiteral("/資料%1").arg(i) + suffix;
+            if (!fileDir.isEmpty())
+                textfile::writeText(path, QStringLiteral("x"));
+            item = {TopicImage::File, QStringLiteral("資料%1").arg(i), path};
+        } else {
+            item = {TopicImage::Url, QStringLiteral("サイト%1").arg(i),
+                    QStringLiteral("http://www.example.com/%1.html").arg(i)};
+        }
+        tree.registerItem(group, QStringLiteral("話題%1").arg(i % 3), item);
+    }
+    return BuildTopicText(tree);
+}
+
+// From the read file to the three filled trees (file targets missing: no icons asked).
+void BM_TopicsIntoTrees(benchmark::State& state) {
+    Diary diary(QDate(2002, 6, 14), 0);
+    const QStringList lines = textfile::splitLines(topicText(10000, false));
+    for (auto _ : state) {
+        TopicModel model = ReadTopicLines(lines);
+        diary.window->setTopics(std::move(model));
+    }
+}
+BENCHMARK(BM_TopicsIntoTrees)->Unit(benchmark::kMillisecond);
+
+// Start-up of a window whose topic file has 1,000 file items whose files exist; with the
+// desktop's icons (arg 1) or none (arg 0).
+void BM_StartUpWithFileItems(benchmark::State& state) {
+    QTemporaryDir files;
+    const QString topics = topicText(1000, true, files.path());
+    QtShell desktop;
+    for (auto _ : state) {
+        Diary diary(QDate(2002, 6, 14), 0, topics, state.range(0) ? &desktop : nullptr);
+        benchmark::DoNotOptimize(diary.window.get());
+    }
+}
+BENCHMARK(BM_StartUpWithFileItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -254,10 +254,15 @@ void SidePanel::setTopics(TopicModel model) {
         tree->clear();
     m_rows.clear();
     syncTopicTree();
-    for (qsizetype i = 0; i < m_model.bookmarks.size(); ++i)
-        appendFlatRow(BookmarkTreeView, i);
-    for (qsizetype i = 0; i < m_model.files.size(); ++i)
-        appendFlatRow(FileTreeView, i);
+    // Whole lists go in at once: one insertion each, not one per row.
+    for (const int tree : {int(BookmarkTreeView), int(FileTreeView)}) {
+        const FlatList& list = tree == BookmarkTreeView ? m_model.bookmarks : m_model.files;
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(list.size());
+        for (qsizetype i = 0; i < list.size(); ++i)
+            rows.append(flatRow(tree, i));
+        m_trees[tree]->addTopLevelItems(rows);
+    }
 }
 
 std::optional<int> SidePanel::addFileIcon(const QString& path) {
@@ -269,13 +274,17 @@ std::optional<int> SidePanel::addFileIcon(const QString& path) {
     if (!index)
         return std::nullopt;
     m_pictures.insert(*index, pixmap);
+    m_icons.remove(*index);
     return index;
 }
 
 QIcon SidePanel::iconOf(int image) const {
+    if (const auto found = m_icons.constFind(image); found != m_icons.constEnd())
+        return *found;
     QIcon icon(m_pictures.value(image));
     if (image == TopicImage::Topic) // a selected topic shows an open folder
         icon.addPixmap(m_pictures.value(TopicImage::OpenTopic), QIcon::Selected);
+    m_icons.insert(image, icon);
     return icon;
 }
 
@@ -296,6 +305,8 @@ void SidePanel::syncTopicTree() {
         if (!gone.contains(row->parent()))
             highest.append(row);
     qDeleteAll(highest);
+    // New groups go in together at the end; rows under a new row cost nothing until then.
+    QList<QTreeWidgetItem*> newGroups;
     for (const int id : tree.inOrder()) {
         if (m_rows.contains(id))
             continue;
@@ -305,21 +316,26 @@ void SidePanel::syncTopicTree() {
         row->setData(0, NodeRole, id);
         row->setData(0, ImageRole, n->image);
         if (n->parent == 0)
-            m_trees[TopicTreeView]->addTopLevelItem(row);
+            newGroups.append(row);
         else
             m_rows.value(n->parent)->addChild(row);
         m_rows.insert(id, row);
     }
+    m_trees[TopicTreeView]->addTopLevelItems(newGroups);
 }
 
 void SidePanel::appendFlatRow(int tree, qsizetype index) {
+    m_trees[tree]->addTopLevelItem(flatRow(tree, index));
+}
+
+QTreeWidgetItem* SidePanel::flatRow(int tree, qsizetype index) const {
     const FlatList& list = tree == BookmarkTreeView ? m_model.bookmarks : m_model.files;
     const FlatNode& n = list.nodes().at(index);
     auto* row = new QTreeWidgetItem(QStringList{n.text});
     row->setIcon(0, iconOf(n.image));
     row->setData(0, NodeRole, int(index));
     row->setData(0, ImageRole, n.image);
-    m_trees[tree]->addTopLevelItem(row);
+    return row;
 }
 
 void SidePanel::showTree(int index) {

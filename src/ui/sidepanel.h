@@ -79,6 +79,7 @@ private:
     // Brings TreeView1 in line with the model: rows of removed nodes go, new nodes get rows.
     void syncTopicTree();
     void appendFlatRow(int tree, qsizetype index);
+    QTreeWidgetItem* flatRow(int tree, qsizetype index) const;
 
     Prompts& m_prompts;
     Shell& m_shell;
@@ -88,7 +89,8 @@ private:
 
     TopicModel m_model;
     AddedIcons m_addedIcons;
-    QHash<int, QPixmap> m_pictures; // ImageList1
+    QHash<int, QPixmap> m_pictures;    // ImageList1
+    mutable QHash<int, QIcon> m_icons; // made once per picture: thousands of rows share them
     QHash<int, QTreeWidgetItem*> m_rows;
 
     std::array<QPushButton*, 4> m_buttons{}; // Command2, Command4, Command5, Command3
