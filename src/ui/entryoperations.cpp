@@ -13,10 +13,12 @@
 #include "web/calendarpage.h"
 #include "web/framepage.h"
 #include "web/monthsheet.h"
+#include "web/toppage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 // The operations on the entry being edited and the pages published from it.
 
@@ -164,7 +166,14 @@ void MainWindow::MakeFm(const QString& title, const QString& year, const QString
     const QString path = FramePagePath(m_diaryDir, fmName);
     if (fileExists(path) && !m_prompts.askOverwrite(overwriteQuestion, QStringLiteral("確認")))
         return;
-    writePage(path, text);
+    // A new site gets a top page for the frame's right side, or a browser shows an error
+    // there; one the user has is never touched.
+    if (writePage(path, text)) {
+        const QString top =
+            DiaryFolderPath(m_diaryDir) + QStringLiteral("/Diary_Top") + pageExtension();
+        if (!QFileInfo::exists(top))
+            writePage(top, TopPageWriter(title));
+    }
     updateFrameStatus(m_diaryDir);
 }
 

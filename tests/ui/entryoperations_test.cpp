@@ -1,4 +1,5 @@
 #include "ui/windowfixture.h"
+#include "web/toppage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,6 +187,19 @@ TEST_F(EntryTest, FrameOverwriteNoKeepsTheFileButTakesTheTitle) {
     prompts.answer(Button::Yes);
     window->outputTileClicked(2);
     EXPECT_EQ(prompts.boxes()[0].preset, QStringLiteral("New"));
+    EXPECT_TRUE(bytes(framePage).contains("<title>New</title>"));
+}
+
+TEST_F(EntryTest, FramePageBringsATopPageOnlyWhereThereIsNone) {
+    const QString top = diaryDir + QStringLiteral("/Diary/Diary_Top.html");
+    window->MakeFm(QStringLiteral("わたしの日記"), QStringLiteral("2002"), QStringLiteral("06"),
+                   QStringLiteral("index.html"));
+    EXPECT_EQ(bytes(top), textfile::encode(TopPageWriter(QStringLiteral("わたしの日記"))) + "\r\n");
+    writeBytes(top, "mine\r\n");
+    prompts.answer(Button::Yes); // replace the frame page
+    window->MakeFm(QStringLiteral("New"), QStringLiteral("2002"), QStringLiteral("06"),
+                   QStringLiteral("index.html"));
+    EXPECT_EQ(bytes(top), QByteArray("mine\r\n"));
     EXPECT_TRUE(bytes(framePage).contains("<title>New</title>"));
 }
 
