@@ -51,24 +51,6 @@ constexpr std::array<Escape, 128> kEscapes = [] {
 
 // ---- writer ----------------------------------------------------------------------------
 
-// BaseFontSize read as a number, rounded half to even, plus one. Nothing when the text is not
-// a number, and nothing either when the header size would not fit the 16-bit whole number a
-// font size is kept in: "1e15" or "-1e20" is no font size, and a page with SIZE="-99999..."
-// helps no one, so such text leaves the cells empty as any other text that is no size does.
-std::optional<int> headerFontSize(const QString& baseFontSize) {
-    bool ok = false;
-    const double value = baseFontSize.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    double whole = std::floor(value);
-    const double fraction = value - whole;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0))
-        whole += 1.0;
-    if (whole < -32768.0 || whole + 1.0 > 32767.0)
-        return std::nullopt;
-    return static_cast<int>(whole) + 1;
-}
-
 QString headerCells(const DiaryEntry& entry, const PageSettings& settings) {
     const auto size = headerFontSize(settings.baseFontSize);
     if (!size)
@@ -624,6 +606,20 @@ void appendBodyLine(const QString& line, QString& body) {
 }
 
 } // namespace
+
+std::optional<int> headerFontSize(const QString& baseFontSize) {
+    bool ok = false;
+    const double value = baseFontSize.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    double whole = std::floor(value);
+    const double fraction = value - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0))
+        whole += 1.0;
+    if (whole < -32768.0 || whole + 1.0 > 32767.0)
+        return std::nullopt;
+    return static_cast<int>(whole) + 1;
+}
 
 QString ColorToHex(quint32 color) {
     static constexpr char16_t kDigits[] = u"0123456789ABCDEF";

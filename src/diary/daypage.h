@@ -28,6 +28,11 @@ QString ColorToHex(quint32 color);
 // One body line as page markup, without its trailing "<BR>".
 QString BodyLineToHtml(const QString& line);
 
+// The font size of the header cells: BaseFontSize read as a number, rounded half to even,
+// plus one. Nothing when the text is no number or the size would not fit a 16-bit font size;
+// the cells then stay empty. The month sheet uses the same rule.
+std::optional<int> headerFontSize(const QString& baseFontSize);
+
 // The whole day page, without the final CR LF that the file layer adds.
 QString DayPageWriter(const DiaryEntry& entry, const PageSettings& settings);
 

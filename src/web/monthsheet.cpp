@@ -33,20 +33,6 @@ Layout layoutOf(int outStyle) {
     }
 }
 
-// BaseFontSize read as a number, rounded half to even, plus one: the same size the day page
-// gives its header. Nothing when the text is not a finite number small enough to write whole.
-std::optional<qint64> headerFontSize(const QString& baseFontSize) {
-    bool ok = false;
-    const double value = baseFontSize.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > 1e15)
-        return std::nullopt;
-    double whole = std::floor(value);
-    const double fraction = value - whole;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0))
-        whole += 1.0;
-    return static_cast<qint64>(whole) + 1;
-}
-
 // The parts of a sheet that are the same for every day, worked out once.
 class SheetBuilder {
 public:
