@@ -38,7 +38,7 @@ public:
     std::optional<QString> pickOpenFile(QWidget*, const OpenFileRequest&) override {
         return std::nullopt;
     }
-    std::optional<quint32> pickColor(QWidget*) override { return std::nullopt; }
+    std::optional<quint32> pickColor(QWidget*, quint32) override { return std::nullopt; }
     bool moveFolder(const QString&, const QString&) override { return false; }
     bool deleteFolder(const QString&) override { return false; }
     bool open(const QString&) override { return false; }

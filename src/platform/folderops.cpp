@@ -235,4 +235,31 @@ bool deleteFolder(const QString& path, DeleteMode mode) {
     return QDir(path).removeRecursively();
 }
 
+QString canonicalPath(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    QString existing = QFileInfo(path).absoluteFilePath();
+    QStringList missing;
+    for (;;) {
+        const QString resolved = QFileInfo(existing).canonicalFilePath();
+        if (!resolved.isEmpty()) {
+            missing.prepend(resolved);
+            return QDir::cleanPath(missing.join(QLatin1Char('/')));
+        }
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        missing.prepend(existing.mid(slash + 1));
+        existing.truncate(slash);
+    }
+}
+
+bool isSameOrInside(const QString& inner, const QString& outer) {
+    const QString i = canonicalPath(inner);
+    const QString o = canonicalPath(outer);
+    if (i.isEmpty() || o.isEmpty())
+        return false;
+    return i == o || i.startsWith(o.endsWith(QLatin1Char('/')) ? o : o + QLatin1Char('/'));
+}
+
 } // namespace folderops

@@ -44,4 +44,13 @@ enum class DeleteMode { Trash, Remove };
 // as a link; what it points to stays.
 bool deleteFolder(const QString& path, DeleteMode mode = DeleteMode::Trash);
 
+// The path as the file system knows it: absolute, symbolic links resolved, no "." or ".."
+// and no trailing separator. The part that does not exist yet is kept as written after
+// the deepest existing folder is resolved. Empty for an empty path.
+QString canonicalPath(const QString& path);
+
+// Whether inner names the folder outer itself or a place inside it, compared canonically
+// (a sibling whose name merely begins with outer's name is not inside it).
+bool isSameOrInside(const QString& inner, const QString& outer);
+
 } // namespace folderops

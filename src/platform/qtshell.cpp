@@ -73,8 +73,9 @@ std::optional<QString> QtShell::pickOpenFile(QWidget* owner, const OpenFileReque
     return dialog->selectedFiles().constFirst();
 }
 
-std::optional<quint32> QtShell::pickColor(QWidget* owner) {
-    const QColor color = QColorDialog::getColor(Qt::white, owner);
+std::optional<quint32> QtShell::pickColor(QWidget* owner, quint32 initial) {
+    const QColor start(int(initial & 0xFF), int(initial >> 8 & 0xFF), int(initial >> 16 & 0xFF));
+    const QColor color = QColorDialog::getColor(start, owner);
     if (!color.isValid())
         return std::nullopt;
     return colorToBgr(color);

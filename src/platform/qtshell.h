@@ -14,7 +14,7 @@ class QtShell : public Shell {
 public:
     std::optional<QString> pickFolder(const QString& title) override;
     std::optional<QString> pickOpenFile(QWidget* owner, const OpenFileRequest& request) override;
-    std::optional<quint32> pickColor(QWidget* owner) override;
+    std::optional<quint32> pickColor(QWidget* owner, quint32 initial) override;
     bool moveFolder(const QString& source, const QString& targetDir) override;
     bool deleteFolder(const QString& path) override;
     bool open(const QString& target) override;

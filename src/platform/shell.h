@@ -28,8 +28,9 @@ public:
     virtual std::optional<QString> pickFolder(const QString& title) = 0;
     // The path of the file chosen, or nothing when the user cancelled.
     virtual std::optional<QString> pickOpenFile(QWidget* owner, const OpenFileRequest& request) = 0;
-    // The colour chosen (0x00BBGGRR), or nothing when the user cancelled.
-    virtual std::optional<quint32> pickColor(QWidget* owner) = 0;
+    // The colour chosen (0x00BBGGRR), or nothing when the user cancelled. The dialog
+    // opens on the colour initial.
+    virtual std::optional<quint32> pickColor(QWidget* owner, quint32 initial) = 0;
 
     // Moves the folder source into the folder targetDir, keeping its name. Never
     // overwrites; a failed move leaves the source whole.

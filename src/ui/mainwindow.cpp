@@ -60,7 +60,7 @@ MainWindow::MainWindow(const QString& programDir, const QDate& today, Prompts& p
     m_weather = new WeatherPicker(this);
     m_sidePanel = new SidePanel(this, prompts, shell, m_programDir,
                                 today.toString(QStringLiteral("yyyy/MM/dd")));
-    m_settingsPanel = new SettingsPanel(this);
+    m_settingsPanel = new SettingsPanel(this, shell);
     m_outputPanel = new OutputPanel(this);
     m_statusBar = new StatusBar(this);
     m_positionTimer = new QTimer(this);
@@ -125,11 +125,19 @@ void MainWindow::connectAreas() {
         if (m_editor->photoPanelShown())
             m_editor->closePhotoPanel();
     });
-    connect(m_settingsPanel, &SettingsPanel::diaryModeChosen, this, [this] {
-        // Moving the day pages between the two roots comes with the mode switch of the
-        // settings page; before start-up has finished nothing moves.
-        if (!m_diaryDir.isEmpty())
-            QDir().mkdir(DiaryFolderPath(m_diaryDir));
+    connect(m_settingsPanel, &SettingsPanel::diaryModeChosen, this, &MainWindow::switchDiaryMode);
+    connect(m_settingsPanel, &SettingsPanel::diaryFolderButtonClicked, this,
+            &MainWindow::chooseDiaryFolder);
+    // Only the body follows the font settings; the title keeps its own font.
+    connect(m_settingsPanel, &SettingsPanel::bodyFontChosen, this, [this](const QString& family) {
+        QFont font = m_editor->bodyFont();
+        font.setFamily(family);
+        m_editor->setBodyFont(font);
+    });
+    connect(m_settingsPanel, &SettingsPanel::bodyFontSizeChanged, this, [this](double points) {
+        QFont font = m_editor->bodyFont();
+        font.setPointSizeF(points);
+        m_editor->setBodyFont(font);
     });
 
     // Moving over these ends every highlight; clicking the backgrounds closes the panels.

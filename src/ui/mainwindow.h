@@ -63,6 +63,11 @@ public:
     // Rebuilds the month sheet of ShownMonth from its day pages, with the progress window;
     // false when the sheet could not be written (the user has been told).
     bool MakeMonthSheet();
+    // The settings panel's diary folder button: a new folder, and the diary moved there.
+    void chooseDiaryFolder();
+    // The output mode switched on the settings panel: after start-up the day pages move
+    // to the mode's root.
+    void switchDiaryMode(DiaryMode mode);
 
     void showOutputPanel();
     void outputTileClicked(int index);

@@ -1,5 +1,6 @@
 #include "ui/settingspanel.h"
 
+#include "platform/shell.h"
 #include "settings/settings.h"
 #include "ui/artwork.h"
 #include "ui/colours.h"
@@ -18,11 +19,15 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace design;
 using namespace controlvalues;
 
-SettingsPanel::SettingsPanel(QWidget* window)
-    : QObject(window) {
+SettingsPanel::SettingsPanel(QWidget* window, Shell& shell)
+    : QObject(window)
+    , m_window(window)
+    , m_shell(shell) {
     m_panel = design::panel(window, QStringLiteral("Picture2"), 5640, 1440, 5925, 5010);
     m_panel->setFrameShape(QFrame::Panel);
     m_panel->setFrameShadow(QFrame::Raised);
@@ -57,12 +62,18 @@ void SettingsPanel::buildGeneralPage() {
     m_diaryDirLabel = place(new QLabel(g), QStringLiteral("Label10"), 240, 480, 4815, 255);
     setBorder(m_diaryDirLabel);
     m_diaryDirLabel->setFont(font(9.75));
-    button(g, QStringLiteral("Command1"), 5040, 480, 615, 255, QStringLiteral("設定"));
+    auto* chooseFolder =
+        button(g, QStringLiteral("Command1"), 5040, 480, 615, 255, QStringLiteral("設定"));
+    connect(chooseFolder, &QPushButton::clicked, this, &SettingsPanel::diaryFolderButtonClicked);
     m_clickRead = checkBox(g, QStringLiteral("Check2"), 105, 840, 3735,
                            QStringLiteral("カレンダーのクリックで日記を読む"), 11.25);
     heading(g, QStringLiteral("Label12"), 120, 1200, 975, QStringLiteral("フォント"), 11.25);
     m_fontBox = place(new QComboBox(g), QStringLiteral("Combo1"), 2040, 1200, 2175, 300);
     m_fontBox->setEditable(true);
+    // A typed name waits for a choice from the list; it is not added to the list.
+    m_fontBox->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_fontBox, &QComboBox::activated, this,
+            [this] { emit bodyFontChosen(m_fontBox->currentText()); });
     heading(g, QStringLiteral("Label13"), 4320, 1200, 735, QStringLiteral("サイズ"), 11.25);
     m_fontSizeLabel = place(new QLabel(g), QStringLiteral("Label14"), 5040, 1200, 375, 255);
     setBorder(m_fontSizeLabel);
@@ -76,6 +87,8 @@ void SettingsPanel::buildGeneralPage() {
         arrow->setArrowType(i == 0 ? Qt::UpArrow : Qt::DownArrow);
         const QSize size = fontSizeArrows->size();
         arrow->setGeometry(0, i * size.height() / 2, size.width(), size.height() / 2);
+        arrow->setAutoRepeat(true);
+        connect(arrow, &QToolButton::clicked, this, [this, i] { stepFontSize(i == 0 ? 1 : -1); });
     }
     heading(g, arrayName("Label99", 5), 120, 1560, 3135, QStringLiteral("フレームファイル名"),
             11.25);
@@ -99,10 +112,10 @@ void SettingsPanel::buildOutputPage() {
     QWidget* o = m_outputPage;
     heading(o, arrayName("Label99", 7), 120, 120, 1575, QStringLiteral("日記の背景色"));
     m_backColorSwatch = swatch(o, QStringLiteral("Label25"), 2040, 120, 0xFFFFFF);
-    button(o, QStringLiteral("Command6"), 2400, 120, 615, 255, QStringLiteral("選択"));
+    auto* c6 = button(o, QStringLiteral("Command6"), 2400, 120, 615, 255, QStringLiteral("選択"));
     heading(o, arrayName("Label99", 8), 3240, 120, 1455, QStringLiteral("日記の文字色"));
     m_textColorSwatch = swatch(o, QStringLiteral("Label26"), 4680, 120, 0);
-    button(o, QStringLiteral("Command7"), 5040, 120, 615, 255, QStringLiteral("選択"));
+    auto* c7 = button(o, QStringLiteral("Command7"), 5040, 120, 615, 255, QStringLiteral("選択"));
     heading(o, arrayName("Label99", 4), 120, 480, 1575, QStringLiteral("フォントのサイズ"));
     m_baseFontSizeEdit =
         place(new QLineEdit(QStringLiteral("4"), o), QStringLiteral("Text5"), 5160, 480, 495, 270);
@@ -187,6 +200,16 @@ void SettingsPanel::buildOutputPage() {
     m_sheetTitleColorSwatch = swatch(frame2, QStringLiteral("Label30"), 4560, 1680, 0);
     auto* c11 =
         button(frame2, QStringLiteral("Command11"), 4890, 1680, 615, 255, QStringLiteral("選択"));
+    connect(c6, &QPushButton::clicked, this, [this] { chooseColour({m_backColorSwatch}); });
+    connect(c7, &QPushButton::clicked, this, [this] { chooseColour({m_textColorSwatch}); });
+    for (QPushButton* b : {c8, c12})
+        connect(b, &QPushButton::clicked, this, [this] {
+            chooseColour({m_titleBackSwatch, m_sheetTitleBackSwatch});
+        });
+    for (QPushButton* b : {c9, c11})
+        connect(b, &QPushButton::clicked, this, [this] {
+            chooseColour({m_titleColorSwatch, m_sheetTitleColorSwatch});
+        });
     m_sheetControls = previews;
     m_sheetControls << m_outStyles[0] << m_outStyles[1] << m_outStyles[2] << h1 << h2 << h3
                     << m_sheetTitleColorSwatch << m_sheetTitleBackSwatch << c11 << c12
@@ -220,15 +243,51 @@ void SettingsPanel::onPhotoDiaryClicked() {
 }
 
 void SettingsPanel::onDiaryModeClicked(int index) {
+    // A click on the option that is already on changes nothing.
+    if (index == m_modeIndex) {
+        m_diaryModes[index]->setChecked(true);
+        return;
+    }
+    setModeControls(index);
+    emit diaryModeChosen(index == 0 ? DiaryMode::SingleSheet : DiaryMode::SeparatePage);
+}
+
+void SettingsPanel::setModeControls(int index) {
     const bool single = index == 0;
+    m_modeIndex = index;
     m_diaryModes[1 - index]->setChecked(false);
     m_diaryModes[index]->setChecked(true);
     for (QWidget* w : std::as_const(m_sheetControls))
         w->setEnabled(single);
+    // The separate-page group comes back enabled whether the header box is on or off.
     m_titleDraw->setEnabled(!single);
     for (QWidget* w : std::as_const(m_headerControls))
         w->setEnabled(!single);
-    emit diaryModeChosen(single ? DiaryMode::SingleSheet : DiaryMode::SeparatePage);
+}
+
+void SettingsPanel::showDiaryMode(DiaryMode mode) {
+    setModeControls(mode == DiaryMode::SingleSheet ? 0 : 1);
+}
+
+void SettingsPanel::stepFontSize(int step) {
+    // A size under one point is no font size: the arrows stop there.
+    const double size = std::max(1.0, m_fontSizeLabel->text().toDouble() + step);
+    m_fontSizeLabel->setText(QString::number(size));
+    emit bodyFontSizeChanged(size);
+}
+
+QString SettingsPanel::fontSizeText() const {
+    return m_fontSizeLabel->text();
+}
+
+void SettingsPanel::chooseColour(std::initializer_list<QLabel*> swatches) {
+    // Cancelling keeps the colour the swatches had.
+    const std::optional<quint32> chosen =
+        m_shell.pickColor(m_window, swatchValue(*swatches.begin()));
+    if (!chosen)
+        return;
+    for (QLabel* swatch : swatches)
+        setSwatch(swatch, *chosen);
 }
 
 void SettingsPanel::applySettings(const Settings& s) {
@@ -275,13 +334,8 @@ void SettingsPanel::applySettings(const Settings& s) {
     if (check(m_photoDiary, s.photoDiary))
         onPhotoDiaryClicked();
     // The index of the option to switch on; "-1", the separate-page value, names none.
-    if (s.diaryMode && (*s.diaryMode == 0 || *s.diaryMode == 1)) {
-        const int index = *s.diaryMode;
-        const bool changed = !m_diaryModes[index]->isChecked();
-        m_diaryModes[index]->setChecked(true);
-        if (changed)
-            onDiaryModeClicked(index);
-    }
+    if (s.diaryMode && (*s.diaryMode == 0 || *s.diaryMode == 1))
+        onDiaryModeClicked(*s.diaryMode);
     // "3" names no option and switches none on.
     if (s.outStyle && *s.outStyle >= 0 && *s.outStyle < 3)
         m_outStyles[*s.outStyle]->setChecked(true);

@@ -9,6 +9,7 @@
 #include <array>
 
 struct Settings;
+class Shell;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -23,7 +24,8 @@ class QWidget;
 class SettingsPanel : public QObject {
     Q_OBJECT
 public:
-    explicit SettingsPanel(QWidget* window);
+    // Colours are chosen through the shell's colour dialog, owned by window.
+    SettingsPanel(QWidget* window, Shell& shell);
 
     bool isShown() const;
     void setShown(bool shown);
@@ -45,13 +47,21 @@ public:
     bool clickRead() const;
     bool photoDiary() const;
     DiaryMode diaryMode() const;
+    // Shows the mode with its enabled states, as a click would, but without saying so.
+    void showDiaryMode(DiaryMode mode);
+    QString fontSizeText() const;
     quint32 backColor() const;
     PageSettings pageSettings() const;
     SheetSettings sheetSettings() const;
 
 signals:
     void photoDiaryTurnedOff();
+    // The user switched to the mode that was not on (start-up applying the setting too).
     void diaryModeChosen(DiaryMode mode);
+    void diaryFolderButtonClicked();
+    // A font name was chosen from the list; typing alone says nothing.
+    void bodyFontChosen(const QString& family);
+    void bodyFontSizeChanged(double points);
     void pointerMoved();
 
 private:
@@ -60,7 +70,14 @@ private:
     void toggleHeaderControls();
     void onPhotoDiaryClicked();
     void onDiaryModeClicked(int index);
+    void setModeControls(int index);
+    void stepFontSize(int step);
+    // The colour dialog on the first swatch's colour; a chosen colour goes to every swatch.
+    void chooseColour(std::initializer_list<QLabel*> swatches);
 
+    QWidget* m_window;
+    Shell& m_shell;
+    int m_modeIndex = 1;                         // the Option1 that is on
     QFrame* m_panel;                             // Picture2
     QTabBar* m_tabs = nullptr;                   // TabStrip1
     QFrame* m_generalPage = nullptr;             // Picture5

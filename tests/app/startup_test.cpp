@@ -216,6 +216,11 @@ TEST_F(WindowTest, DiaryModeAndOutStyleReachTheirControls) {
     EXPECT_TRUE(control<QRadioButton>("Option1_0")->isChecked());
     EXPECT_FALSE(control<QRadioButton>("Option1_1")->isChecked());
     EXPECT_EQ(window->diaryMode(), DiaryMode::SingleSheet);
+    // Start-up applies the mode without a word and without moving a folder.
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+    EXPECT_TRUE(shell.moves.isEmpty());
+    EXPECT_TRUE(shell.deletes.isEmpty());
+    EXPECT_TRUE(QFileInfo(diaryDir + QStringLiteral("/Diary")).isDir());
     EXPECT_TRUE(control("Combo4")->isEnabled());
     EXPECT_FALSE(control("Combo3")->isEnabled());
     EXPECT_FALSE(control("Check1")->isEnabled());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/folderops.h"
 #include "platform/shell.h"
 
 #include <QIcon>
@@ -32,13 +33,25 @@ public:
         openFileRequests.append(request);
         return openFileAnswer;
     }
-    std::optional<quint32> pickColor(QWidget*) override { return colorAnswer; }
+    // The colour each colour dialog opened on.
+    QList<quint32> colorStarts;
+    std::optional<quint32> pickColor(QWidget*, quint32 initial) override {
+        colorStarts.append(initial);
+        return colorAnswer;
+    }
+    // With realFolders set, moves and deletes really happen (deletes to the desktop trash
+    // under XDG_DATA_HOME); otherwise they are only recorded.
+    bool realFolders = false;
     bool moveFolder(const QString& source, const QString& targetDir) override {
         moves.append({source, targetDir});
+        if (realFolders)
+            return folderops::moveFolder(source, targetDir);
         return folderOpsSucceed;
     }
     bool deleteFolder(const QString& path) override {
         deletes.append(path);
+        if (realFolders)
+            return folderops::deleteFolder(path, folderops::DeleteMode::Trash);
         return folderOpsSucceed;
     }
     bool open(const QString& target) override {

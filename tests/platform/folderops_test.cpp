@@ -292,3 +292,29 @@ TEST_F(FolderOps, DeleteRemovesFoldersAndOnlyTheLinkOfALinkedFolder) {
 }
 
 } // namespace
+
+TEST_F(FolderOps, FoldersAreComparedAsTheFileSystemKnowsThem) {
+    ASSERT_TRUE(QFile::link(m_old, m_tmp.filePath(u"link"_s)));
+    QDir().mkpath(m_tmp.filePath(u"oldies"_s));
+    struct Case {
+        QString inner, outer;
+        bool sameOrInside;
+    };
+    const Case cases[] = {
+        {m_old, m_old, true},
+        {m_old + u"/"_s, m_old, true},
+        {m_new + u"/../old"_s, m_old, true},
+        {m_tmp.filePath(u"link"_s), m_old, true},
+        {m_tmp.filePath(u"link/Diary/2002_06"_s), m_old + u"/Diary"_s, true},
+        {m_old + u"/Diary/not yet/../here"_s, m_old, true},
+        {m_tmp.filePath(u"oldies"_s), m_old, false},
+        {m_old, m_old + u"/Diary"_s, false},
+        {m_new, m_old, false},
+        {m_old.toUpper(), m_old, false},
+        {u""_s, m_old, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(folderops::isSameOrInside(c.inner, c.outer), c.sameOrInside)
+            << c.inner.toStdString() << " in " << c.outer.toStdString();
+    EXPECT_EQ(folderops::canonicalPath(m_tmp.filePath(u"link/none/x/"_s)), m_old + u"/none/x"_s);
+}

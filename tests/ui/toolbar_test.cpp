@@ -99,6 +99,7 @@ TEST_F(ToolbarTest, ViewOpensThePublishedPageOfTheMode) {
 
     // Single-sheet mode opens the sheet of the month shown, not of the entry.
     control<QRadioButton>("Option1_0")->click();
+    prompts.clear(); // the notices of the move
     window->setShownMonth(QStringLiteral("2002/07"));
     writeBytes(diaryDir + QStringLiteral("/Diary/2002_07.html"), "x");
     window->MenuClick(2);
@@ -108,6 +109,7 @@ TEST_F(ToolbarTest, ViewOpensThePublishedPageOfTheMode) {
 
 TEST_F(ToolbarTest, SaveInSingleSheetModeSavesAndSaysSo) {
     control<QRadioButton>("Option1_0")->click();
+    prompts.clear(); // the notices of the move
     window->MenuClick(0);
     ASSERT_EQ(prompts.boxes().size(), 1);
     EXPECT_EQ(prompts.boxes()[0].text,
@@ -179,6 +181,7 @@ TEST_F(ToolbarTest, FieldsTakeJapaneseFromTheInputMethod) {
 
 TEST_F(ToolbarTest, SaveInSingleSheetModeRebuildsTheMonthSheet) {
     control<QRadioButton>("Option1_0")->click();
+    prompts.clear(); // the notices of the move
     const QString sheet = diaryDir + QStringLiteral("/Diary/2002_06.html");
     writeBytes(programDir + QStringLiteral("/Diary/2002_06/06_01.html"),
                textfile::encode(QStringLiteral(
