@@ -36,6 +36,13 @@ SettingsPanel::SettingsPanel(QWidget* window, Shell& shell)
     m_tabs = place(new QTabBar(m_panel), QStringLiteral("TabStrip1"), 120, 4680, 3390, 375);
     m_tabs->addTab(QStringLiteral("Kovraneの設定"));
     m_tabs->addTab(QStringLiteral("HTMLファイルの設定"));
+    // Both tabs fit the strip's width with slim padding; the style's own would hide the
+    // second behind scroll arrows.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 2px 5px; border: 1px solid #808080; border-top-left-radius: 3px;"
+        " border-top-right-radius: 3px; background: #d4d0c8; margin-top: 2px; }"
+        "QTabBar::tab:selected { background: #ffffff; margin-top: 0px; }"));
 
     buildGeneralPage();
     buildOutputPage();
@@ -139,6 +146,10 @@ void SettingsPanel::buildOutputPage() {
         colours::setText(m_diaryModes[i], colours::fromValue(colours::navy));
         colours::setBack(m_diaryModes[i], colours::buttonFace());
         m_diaryModes[i]->raise();
+        // The caption is shown whole: the option may run on along the frame's edge.
+        m_diaryModes[i]->resize(
+            std::max(m_diaryModes[i]->width(), m_diaryModes[i]->sizeHint().width()),
+            m_diaryModes[i]->height());
     }
     m_diaryModes[1]->setChecked(true);
 

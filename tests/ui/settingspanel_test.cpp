@@ -79,6 +79,8 @@ protected:
 
 TEST_F(SettingsPanelTest, TabsSwitchThePages) {
     auto* tabs = control<QTabBar>("TabStrip1");
+    window->MenuClick(4);
+    EXPECT_LE(tabs->tabRect(1).right(), tabs->width()); // both tabs are seen whole
     tabs->setCurrentIndex(1);
     EXPECT_TRUE(control("Picture5")->isHidden());
     EXPECT_FALSE(control("Picture6")->isHidden());
