@@ -156,6 +156,15 @@ private:
         sheet += m_cellClose;
     }
 
+    // The image command's line leads from a day page's month folder up to the diary folder;
+    // the sheet lies one folder higher, in "Diary". The day page keeps the line as written.
+    static QString fromSheetFolder(const QString& line) {
+        static const QString fromDayPage = u"<img border=\"0\" src=\"../../"_s;
+        if (!line.startsWith(fromDayPage))
+            return line;
+        return u"<img border=\"0\" src=\"../"_s + line.mid(fromDayPage.size());
+    }
+
     // The body cut into lines as files are read: a line ends at CR LF or a lone CR, and the
     // text after the last break is a line even when empty, so a body ending in a break has one
     // empty line more and an empty body is one empty line.
@@ -163,7 +172,7 @@ private:
         sheet += u"<DL>\r\n<DD>\r\n"_s;
         const QStringList lines = textfile::splitLines(body + u"\r\n"_s);
         for (const QString& line : lines) {
-            sheet += BodyLineToHtml(line);
+            sheet += BodyLineToHtml(fromSheetFolder(line));
             sheet += u"<BR>\r\n"_s;
         }
         sheet += u"</DD>\r\n</DL>\r\n"_s;
