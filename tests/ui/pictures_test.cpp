@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -95,6 +96,30 @@ TEST_F(PicturesTest, ImageCommandAppendsTheLinkAsANewLastLine) {
     window->MenuClick(3);
     ASSERT_TRUE(*seen);
     EXPECT_EQ(body(), QStringLiteral("first\nsecond\n<img border=\"0\" src=\"../../pict/b.png\">"));
+}
+
+TEST_F(PicturesTest, InSingleSheetModeTheImageLinkLeadsFromTheMonthSheet) {
+    // The month sheet, one folder above the day pages' month folders, is what shows the line.
+    writePicture(QStringLiteral("地図.png"));
+    control<QRadioButton>("Option1_0")->click();
+    ASSERT_EQ(window->diaryMode(), DiaryMode::SingleSheet);
+    control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
+    auto seen = answerChooser(QStringLiteral("地図.png"));
+    window->MenuClick(3);
+    ASSERT_TRUE(*seen);
+    prompts.answer(Button::No); // no calendar page
+    window->MenuClick(0);
+
+    const QString sheetFolder = diaryDir + QStringLiteral("/Diary");
+    const auto sheet = textfile::readText(sheetFolder + QStringLiteral("/2002_06.html"));
+    ASSERT_TRUE(sheet);
+    // The picture the sheet's image line names, resolved as a browser does from the sheet.
+    const QString tag = QStringLiteral("<img border=\"0\" src=\"");
+    const qsizetype from = sheet->indexOf(tag) + tag.size();
+    ASSERT_GE(from, tag.size());
+    const QString src = sheet->mid(from, sheet->indexOf(u'"', from) - from);
+    EXPECT_EQ(src.toStdString(), "../pict/地図.png");
+    EXPECT_TRUE(QFileInfo(QDir(sheetFolder).filePath(src)).isFile()) << src.toStdString();
 }
 
 TEST_F(PicturesTest, PhotoPanelPicksTheEntrysPhoto) {
