@@ -250,12 +250,9 @@ void MainWindow::chooseFromPictures(const QString& folder) {
         m_editor->showPhoto(folder + u'/' + name);
         setPhotoName(name);
     } else {
-        // Always a new last line, never at the caret. The link leads to the picture folder
-        // from the folder of the page that is published: the day page's month folder, or in
-        // single-sheet mode the "Diary" folder of the month sheets, which show the line.
-        const QString up = diaryMode() == DiaryMode::SingleSheet ? QStringLiteral("../")
-                                                                 : QStringLiteral("../../");
-        m_editor->setBody(m_editor->body() + QStringLiteral("\r\n<img border=\"0\" src=\"") + up +
+        // Always a new last line, never at the caret; the link leads from the day page's
+        // folder to the picture folder.
+        m_editor->setBody(m_editor->body() + QStringLiteral("\r\n<img border=\"0\" src=\"../../") +
                           m_settingsPanel->pictureDir() + u'/' + name + QStringLiteral("\">"));
     }
 }

@@ -439,9 +439,13 @@ PageSettings SettingsPanel::pageSettings() const {
     s.titleColor = swatchValue(m_titleColorSwatch);
     s.baseFontSize = m_baseFontSizeEdit->text();
     s.pictureDir = m_pictureDirEdit->text();
-    s.titleDraw = m_titleDraw->checkState() == Qt::Checked;
     s.titlePoint = m_titlePoint->checkState() == Qt::Checked;
     s.photoDiary = m_photoDiary->checkState() == Qt::Checked;
+    // A day page keeps its photo only in its header table. In single-sheet mode the header
+    // box is greyed out and the day pages are not published: they are where the month sheet
+    // finds each day's photo, so a photo diary keeps the table.
+    s.titleDraw = m_titleDraw->checkState() == Qt::Checked ||
+                  (s.photoDiary && diaryMode() == DiaryMode::SingleSheet);
     s.titleFormat = m_titleFormatBox->currentIndex();
     return s;
 }

@@ -443,11 +443,8 @@ void buildSeparate(const QString& diaryDir, Manifest& m) {
 
 void buildSingle(const QString& diaryDir, Manifest& m) {
     const QString site = u"single"_s;
-    // Photo diary on, each day headed by its title and date. The day pages keep their photo
-    // only in their header table, whose check box is kept from separate-page mode (this mode
-    // greys it out).
-    Session s(diaryDir,
-              {u"DiaryMode=0"_s, u"PhotoDiary=1"_s, u"TitleDraw=1"_s, u"LabelFormat=1"_s});
+    // Photo diary on, each day headed by its title and date.
+    Session s(diaryDir, {u"DiaryMode=0"_s, u"PhotoDiary=1"_s, u"LabelFormat=1"_s});
     s.putPicture(hydrangeaPhoto);
     s.putPicture(routeMap);
 

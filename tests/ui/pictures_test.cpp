@@ -98,8 +98,9 @@ TEST_F(PicturesTest, ImageCommandAppendsTheLinkAsANewLastLine) {
     EXPECT_EQ(body(), QStringLiteral("first\nsecond\n<img border=\"0\" src=\"../../pict/b.png\">"));
 }
 
-TEST_F(PicturesTest, InSingleSheetModeTheImageLinkLeadsFromTheMonthSheet) {
-    // The month sheet, one folder above the day pages' month folders, is what shows the line.
+TEST_F(PicturesTest, InSingleSheetModeTheInsertedImageShowsOnTheMonthSheet) {
+    // The month sheet, one folder above the day pages' month folders, is what shows the line;
+    // the day page keeps the line as the image command wrote it.
     writePicture(QStringLiteral("地図.png"));
     control<QRadioButton>("Option1_0")->click();
     ASSERT_EQ(window->diaryMode(), DiaryMode::SingleSheet);
@@ -120,6 +121,10 @@ TEST_F(PicturesTest, InSingleSheetModeTheImageLinkLeadsFromTheMonthSheet) {
     const QString src = sheet->mid(from, sheet->indexOf(u'"', from) - from);
     EXPECT_EQ(src.toStdString(), "../pict/地図.png");
     EXPECT_TRUE(QFileInfo(QDir(sheetFolder).filePath(src)).isFile()) << src.toStdString();
+    const auto dayPage =
+        textfile::readText(programDir + QStringLiteral("/Diary/2002_06/06_14.html"));
+    ASSERT_TRUE(dayPage);
+    EXPECT_TRUE(dayPage->contains(QStringLiteral("src=\"../../pict/地図.png\"")));
 }
 
 TEST_F(PicturesTest, PhotoPanelPicksTheEntrysPhoto) {
@@ -142,4 +147,26 @@ TEST_F(PicturesTest, PhotoPanelPicksTheEntrysPhoto) {
     window->DiarySave();
     EXPECT_TRUE(bytes(diaryDir + QStringLiteral("/Diary/2002_06/06_14.html"))
                     .contains("<IMG SRC=\"../../pict/p.png\""));
+}
+
+TEST_F(PicturesTest, InSingleSheetModeThePhotoReachesTheSheetAndComesBack) {
+    // The header box is greyed out in this mode and off here; the photo must not be lost.
+    writePicture(QStringLiteral("p.png"));
+    control<QRadioButton>("Option1_0")->click();
+    control<QCheckBox>("Check3")->click();
+    ASSERT_FALSE(control<QCheckBox>("Check1")->isChecked());
+    window->setPhotoName(QStringLiteral("p.png"));
+    control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
+    prompts.clear();
+    prompts.answer(Button::No); // no calendar page
+    window->MenuClick(0);
+    const QString sheet = textfile::decode(bytes(diaryDir + QStringLiteral("/Diary/2002_06.html")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<IMG SRC=\"../pict/p.png\">")))
+        << sheet.toStdString();
+
+    window->setPhotoName(QString());
+    control<QLineEdit>("Text2")->clear();
+    window->ReadDiary();
+    EXPECT_EQ(window->photoName(), QStringLiteral("p.png"));
+    EXPECT_EQ(control<QLineEdit>("Text2")->text(), QStringLiteral("T"));
 }
