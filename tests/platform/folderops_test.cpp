@@ -1,3 +1,4 @@
+#include "fakes/filebytes.h"
 #include "platform/folderops.h"
 
 #include <QDateTime>
@@ -23,27 +24,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-// Every entry under root: files with their bytes, folders and links marked.
-QMap<QString, QByteArray> snapshot(const QString& root) {
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString name = QDir(root).relativeFilePath(info.filePath());
-        if (info.isSymLink())
-            entries[name] = "link:" + QFile::encodeName(info.symLinkTarget());
-        else if (info.isDir())
-            entries[name] = "dir";
-        else if (info.isFile()) {
-            QFile file(info.filePath());
-            entries[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable";
-        } else
-            entries[name] = "special";
-    }
-    return entries;
-}
-
 // A rename that reports every move of the real source as crossing file systems, so the
 // copy path runs on one disk; other renames (the finished copy into place) are real.
 folderops::RenameStep crossDeviceFor(const QString& source) {
@@ -67,7 +47,7 @@ public:
         writeFile(m_source + u"/big.bin"_s, QByteArray(300 * 1024, 'x'));
         QDir().mkpath(m_source + u"/2002_07/empty"_s);
         QDir().mkpath(m_new);
-        m_before = snapshot(m_source);
+        m_before = treeSnapshot(m_source);
     }
 
     QTemporaryDir m_tmp;
@@ -78,7 +58,7 @@ public:
 TEST_F(FolderOps, MoveKeepsTheNameAndEveryEntry) {
     ASSERT_TRUE(folderops::moveFolder(m_source, m_new));
     EXPECT_FALSE(QFileInfo::exists(m_source));
-    EXPECT_EQ(snapshot(m_new + u"/Diary"_s), m_before);
+    EXPECT_EQ(treeSnapshot(m_new + u"/Diary"_s), m_before);
 }
 
 TEST_F(FolderOps, MoveAcrossFileSystemsCopiesVerifiesAndThenRemovesTheSource) {
@@ -89,14 +69,14 @@ TEST_F(FolderOps, MoveAcrossFileSystemsCopiesVerifiesAndThenRemovesTheSource) {
         ASSERT_TRUE(page.open(QIODevice::ReadWrite));
         ASSERT_TRUE(page.setFileTime(stamp, QFileDevice::FileModificationTime));
     }
-    m_before = snapshot(m_source);
+    m_before = treeSnapshot(m_source);
 
     ASSERT_TRUE(folderops::moveFolder(m_source, m_new, crossDeviceFor(m_source)));
 
     const QString moved = m_new + u"/Diary"_s;
     EXPECT_FALSE(QFileInfo::exists(m_source));
     // The link still points inside the moved tree, so the snapshots differ only there.
-    QMap<QString, QByteArray> after = snapshot(moved);
+    QMap<QString, QByteArray> after = treeSnapshot(moved);
     EXPECT_EQ(after.take(u"latest.html"_s),
               "link:" + QFile::encodeName(moved + u"/2002_06/06_14.html"_s));
     m_before.remove(u"latest.html"_s);
@@ -137,7 +117,7 @@ TEST_F(FolderOps, RefusedMovesLeaveTheSourceWhole) {
          [](FolderOps& f) {
              ASSERT_EQ(
                  ::mkfifo(QFile::encodeName(f.m_source + u"/2002_07/pipe"_s).constData(), 0600), 0);
-             f.m_before = snapshot(f.m_source);
+             f.m_before = treeSnapshot(f.m_source);
          },
          targetNew, true},
     };
@@ -147,13 +127,13 @@ TEST_F(FolderOps, RefusedMovesLeaveTheSourceWhole) {
         SetUp();
         row.prepare(*this);
         const QString target = row.target(*this);
-        const auto targetBefore = snapshot(m_new);
+        const auto targetBefore = treeSnapshot(m_new);
         const bool moved = row.crossDevice
                                ? folderops::moveFolder(m_source, target, crossDeviceFor(m_source))
                                : folderops::moveFolder(m_source, target);
         EXPECT_FALSE(moved);
-        EXPECT_EQ(snapshot(m_source), m_before);
-        EXPECT_EQ(snapshot(m_new), targetBefore);
+        EXPECT_EQ(treeSnapshot(m_source), m_before);
+        EXPECT_EQ(treeSnapshot(m_new), targetBefore);
     }
 }
 
@@ -162,8 +142,8 @@ TEST_F(FolderOps, CopyInPlaceFailingRemovesTheCopy) {
         return from == m_source ? RenameResult::CrossDevice : RenameResult::Failed;
     };
     EXPECT_FALSE(folderops::moveFolder(m_source, m_new, refuseFinalRename));
-    EXPECT_EQ(snapshot(m_source), m_before);
-    EXPECT_TRUE(snapshot(m_new).isEmpty());
+    EXPECT_EQ(treeSnapshot(m_source), m_before);
+    EXPECT_TRUE(treeSnapshot(m_new).isEmpty());
 }
 
 // The comparison after a copy must look at every byte: a copy of the right size with other
@@ -199,8 +179,8 @@ TEST_F(FolderOps, DamagedCopyFailsTheMoveAndIsRemoved) {
         EXPECT_FALSE(folderops::moveFolder(m_source, m_new, crossDeviceFor(m_source), damage));
         ASSERT_EQ(damaged.size(), 1); // the copy really was damaged before the comparison
         EXPECT_TRUE(damaged.first().startsWith(m_new + u'/'));
-        EXPECT_EQ(snapshot(m_source), m_before);
-        EXPECT_TRUE(snapshot(m_new).isEmpty()); // the partial copy is gone
+        EXPECT_EQ(treeSnapshot(m_source), m_before);
+        EXPECT_TRUE(treeSnapshot(m_new).isEmpty()); // the partial copy is gone
     }
 }
 
@@ -215,19 +195,19 @@ TEST_F(FolderOps, MovesIntoASiblingWhoseNameBeginsWithTheSourceName) {
         ASSERT_TRUE(crossDevice ? folderops::moveFolder(m_source, sibling, crossDeviceFor(m_source))
                                 : folderops::moveFolder(m_source, sibling));
         EXPECT_FALSE(QFileInfo::exists(m_source));
-        EXPECT_EQ(snapshot(sibling + u"/Diary"_s), m_before);
+        EXPECT_EQ(treeSnapshot(sibling + u"/Diary"_s), m_before);
     }
 }
 
 TEST_F(FolderOps, CopyTreeVerifiedNeedsAFreeTarget) {
     const QString copy = m_new + u"/Copy"_s;
     ASSERT_TRUE(folderops::copyTreeVerified(m_source, copy));
-    EXPECT_EQ(snapshot(copy), m_before);
-    EXPECT_EQ(snapshot(m_source), m_before); // only read
+    EXPECT_EQ(treeSnapshot(copy), m_before);
+    EXPECT_EQ(treeSnapshot(m_source), m_before); // only read
 
     writeFile(m_new + u"/Taken/mine.txt"_s, "mine");
     EXPECT_FALSE(folderops::copyTreeVerified(m_source, m_new + u"/Taken"_s));
-    EXPECT_EQ(snapshot(m_new + u"/Taken"_s).value(u"mine.txt"_s), "mine");
+    EXPECT_EQ(treeSnapshot(m_new + u"/Taken"_s).value(u"mine.txt"_s), "mine");
     EXPECT_FALSE(folderops::copyTreeVerified(m_tmp.filePath(u"missing"_s), m_new + u"/X"_s));
     EXPECT_FALSE(QFileInfo::exists(m_new + u"/X"_s));
 }
@@ -275,8 +255,8 @@ TEST_F(FolderOps, DeleteToTrashNeverDropsTheFolderIntoTheWorkingFolder) {
         ASSERT_TRUE(folderops::deleteFolder(m_source, folderops::DeleteMode::Trash));
     }
     EXPECT_FALSE(QFileInfo::exists(m_source));
-    EXPECT_TRUE(snapshot(work).isEmpty());
-    EXPECT_EQ(snapshot(dataHome + u"/Trash/files/Diary"_s), m_before);
+    EXPECT_TRUE(treeSnapshot(work).isEmpty());
+    EXPECT_EQ(treeSnapshot(dataHome + u"/Trash/files/Diary"_s), m_before);
 }
 
 TEST_F(FolderOps, DeleteRemovesFoldersAndOnlyTheLinkOfALinkedFolder) {
@@ -284,7 +264,7 @@ TEST_F(FolderOps, DeleteRemovesFoldersAndOnlyTheLinkOfALinkedFolder) {
     ASSERT_TRUE(QFile::link(m_source, link));
     EXPECT_TRUE(folderops::deleteFolder(link, folderops::DeleteMode::Remove));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(snapshot(m_source), m_before);
+    EXPECT_EQ(treeSnapshot(m_source), m_before);
 
     EXPECT_TRUE(folderops::deleteFolder(m_source, folderops::DeleteMode::Remove));
     EXPECT_FALSE(QFileInfo::exists(m_source));

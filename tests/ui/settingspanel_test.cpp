@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
@@ -18,19 +17,6 @@ using namespace Qt::StringLiterals;
 using Button = Prompts::Button;
 
 namespace {
-
-// Every file and folder under root, with the bytes of each file.
-QMap<QString, QByteArray> snapshot(const QString& root) {
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString name = QDir(root).relativeFilePath(info.filePath());
-        entries[name] = info.isDir() ? QByteArray("<folder>") : fileBytes(info.filePath());
-    }
-    return entries;
-}
 
 QStringList texts(const QList<FakePrompts::Box>& boxes) {
     QStringList list;
@@ -208,7 +194,7 @@ TEST_F(SettingsPanelTest, EnabledStatesFollowTheModeAndTheHeaderBox) {
 
 TEST_F(SettingsPanelTest, ModeSwitchMovesTheDiaryAndBackWithoutLosingAByte) {
     writeDiary(diaryDir);
-    const auto before = snapshot(diaryDir);
+    const auto before = treeSnapshot(diaryDir);
 
     control<QRadioButton>("Option1_0")->click();
     EXPECT_EQ(
@@ -220,7 +206,7 @@ TEST_F(SettingsPanelTest, ModeSwitchMovesTheDiaryAndBackWithoutLosingAByte) {
     for (auto it = before.begin(); it != before.end(); ++it)
         if (it.key().startsWith(u"Diary/"_s))
             pages[it.key().mid(6)] = it.value();
-    EXPECT_EQ(snapshot(programDir + u"/Diary"_s), pages);
+    EXPECT_EQ(treeSnapshot(programDir + u"/Diary"_s), pages);
     EXPECT_TRUE(QDir(diaryDir + u"/Diary"_s).isEmpty());
     EXPECT_TRUE(QFile::exists(diaryDir + u"/index.html"_s));
     EXPECT_TRUE(QFile::exists(diaryDir + u"/pict/a.jpg"_s));
@@ -238,7 +224,7 @@ TEST_F(SettingsPanelTest, ModeSwitchMovesTheDiaryAndBackWithoutLosingAByte) {
               u"アプリケーションフォルダの日記を日記フォルダに移動します。"_s);
     EXPECT_EQ(prompts.boxes()[1].icon, Prompts::Icon::Question);
     EXPECT_EQ(prompts.boxes()[2].text, u"完了"_s);
-    EXPECT_EQ(snapshot(diaryDir), before);
+    EXPECT_EQ(treeSnapshot(diaryDir), before);
     EXPECT_FALSE(QFile::exists(programDir + u"/Diary"_s));
     EXPECT_TRUE(QFile::exists(trashed(u"Diary/2002_06.html"_s)));
 }
@@ -252,13 +238,13 @@ TEST_F(SettingsPanelTest, ModeSwitchIsRefusedWhenTheDiaryFolderIsTheProgramFolde
     window->applySettings(s);
     window->setDiaryDir(link);
     writeDiary(programDir);
-    const auto before = snapshot(programDir);
+    const auto before = treeSnapshot(programDir);
     control<QRadioButton>("Option1_0")->click();
     ASSERT_EQ(prompts.boxes().size(), 1);
     EXPECT_EQ(prompts.boxes()[0].icon, Prompts::Icon::Exclamation);
     EXPECT_TRUE(shell.moves.isEmpty());
     EXPECT_TRUE(shell.deletes.isEmpty());
-    EXPECT_EQ(snapshot(programDir), before);
+    EXPECT_EQ(treeSnapshot(programDir), before);
     EXPECT_EQ(window->diaryMode(), DiaryMode::SeparatePage);
     EXPECT_TRUE(control<QRadioButton>("Option1_1")->isChecked());
     EXPECT_TRUE(control("Check1")->isEnabled());
@@ -267,14 +253,14 @@ TEST_F(SettingsPanelTest, ModeSwitchIsRefusedWhenTheDiaryFolderIsTheProgramFolde
 
 TEST_F(SettingsPanelTest, DiaryFolderCancelMovesNothingAndReturnsToTheEntrysMonth) {
     writeDiary(diaryDir);
-    const auto before = snapshot(diaryDir);
+    const auto before = treeSnapshot(diaryDir);
     QTest::mouseClick(control("Label1_1"), Qt::LeftButton); // on to 2002/07
     shell.folderAnswer = std::nullopt;
     click("Command1");
     EXPECT_TRUE(prompts.boxes().isEmpty());
     EXPECT_EQ(window->shownMonth(), u"2002/06"_s);
     EXPECT_EQ(labelText("StatusBar1_Panel1"), u"指定日の日記：有り"_s);
-    EXPECT_EQ(snapshot(diaryDir), before);
+    EXPECT_EQ(treeSnapshot(diaryDir), before);
     EXPECT_EQ(window->diaryDir(), diaryDir);
 }
 
@@ -284,7 +270,7 @@ TEST_F(SettingsPanelTest, DiaryFolderMovesIntoAFolderThatHasADiaryOrNot) {
         QTemporaryDir target;
         writeDiary(window->diaryDir());
         const QString oldDir = window->diaryDir();
-        const auto pages = snapshot(oldDir + u"/Diary"_s);
+        const auto pages = treeSnapshot(oldDir + u"/Diary"_s);
         if (targetHasDiary)
             writeBytes(target.path() + u"/Diary/2001_01/01_01.html"_s, "old page");
         prompts.clear();
@@ -296,7 +282,7 @@ TEST_F(SettingsPanelTest, DiaryFolderMovesIntoAFolderThatHasADiaryOrNot) {
         if (targetHasDiary)
             expected.insert(1, prompts.boxes().value(1).text);
         EXPECT_EQ(texts(prompts.boxes()), expected);
-        EXPECT_EQ(snapshot(target.path() + u"/Diary"_s), pages);
+        EXPECT_EQ(treeSnapshot(target.path() + u"/Diary"_s), pages);
         EXPECT_EQ(QFile::exists(trashed(u"Diary/2001_01/01_01.html"_s)), targetHasDiary);
         // Only the pages move; the frame page and the pictures stay, and an empty
         // "Diary" is left for nothing.
@@ -312,7 +298,7 @@ TEST_F(SettingsPanelTest, DiaryFolderMovesIntoAFolderThatHasADiaryOrNot) {
         shell.folderAnswer = oldDir;
         prompts.clear();
         click("Command1");
-        ASSERT_EQ(snapshot(oldDir + u"/Diary"_s), pages);
+        ASSERT_EQ(treeSnapshot(oldDir + u"/Diary"_s), pages);
         QDir(oldDir + u"/Diary"_s).removeRecursively();
     }
 
@@ -330,7 +316,7 @@ TEST_F(SettingsPanelTest, DiaryFolderThatOverlapsTheOldOneOrIsTheProgramFolderIs
     const QString link = dataHome.path() + u"/diary-link"_s;
     ASSERT_TRUE(QFile::link(diaryDir, link));
     QDir().mkpath(diaryDir + u"/Diary/2002_06/inside"_s);
-    const auto withInside = snapshot(diaryDir);
+    const auto withInside = treeSnapshot(diaryDir);
     const QString choices[] = {
         diaryDir + u"/"_s,                     // the same folder with a trailing separator
         link,                                  // through a link
@@ -347,7 +333,7 @@ TEST_F(SettingsPanelTest, DiaryFolderThatOverlapsTheOldOneOrIsTheProgramFolderIs
         EXPECT_EQ(prompts.boxes()[0].icon, Prompts::Icon::Exclamation);
         EXPECT_TRUE(shell.moves.isEmpty());
         EXPECT_TRUE(shell.deletes.isEmpty());
-        EXPECT_EQ(snapshot(diaryDir), withInside);
+        EXPECT_EQ(treeSnapshot(diaryDir), withInside);
         EXPECT_EQ(window->diaryDir(), diaryDir);
         EXPECT_EQ(labelText("Label10"), diaryDir);
     }
