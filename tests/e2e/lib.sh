@@ -178,13 +178,40 @@ e2e_click() {
   sleep 0.2
 }
 
-# e2e_type TEXT: types into the focused field. xdotool binds a character outside the
-# keymap (all Japanese) to a spare key for one press and unbinds it right after; a program
-# that reads the changed keymap only after the unbinding sees a key without a symbol and
-# loses the character. Such text is therefore typed slowly, to leave time on a busy machine.
+# e2e_type TEXT: types into the focused field. A character outside the keymap (all
+# Japanese) would make xdotool bind it to a spare key for one press and unbind it right
+# after; a program that reads the changed keymap only after the unbinding sees a key without
+# a symbol and loses the character. So each such character first gets a key of its own for
+# the rest of the run (a key without a symbol, or one of the unused XF86 keys), and xdotool
+# finds it in the keymap. Past those keys, xdotool's own binding is left to do it, slowly.
+declare -A E2E_BOUND_CHARS=()
+E2E_SPARE_KEYCODES=()
+e2e_bind_chars() {
+  command -v xmodmap >/dev/null || return 1
+  if [ ${#E2E_SPARE_KEYCODES[@]} -eq 0 ] && [ ${#E2E_BOUND_CHARS[@]} -eq 0 ]; then
+    mapfile -t E2E_SPARE_KEYCODES < <(timeout 5 xmodmap -pke | awk 'NF == 3 || $4 ~ /^XF86/ { print $2 }')
+  fi
+  local text=$1 i ch bound=0 all=0
+  for ((i = 0; i < ${#text}; i++)); do
+    ch=${text:i:1}
+    [[ $ch =~ [^\ -~] ]] || continue
+    [ -n "${E2E_BOUND_CHARS[$ch]:-}" ] && continue
+    [ ${#E2E_SPARE_KEYCODES[@]} -gt 0 ] || { all=1; continue; }
+    timeout 5 xmodmap -e "keycode ${E2E_SPARE_KEYCODES[0]} = $(printf 'U%04X' "'$ch")" || return 1
+    E2E_BOUND_CHARS[$ch]=${E2E_SPARE_KEYCODES[0]}
+    E2E_SPARE_KEYCODES=("${E2E_SPARE_KEYCODES[@]:1}")
+    bound=1
+  done
+  # Time for the program to read the new keymap before the first press.
+  [ $bound -eq 0 ] || sleep 0.5
+  return $all
+}
+
 e2e_type() {
   local delay=30
-  [[ $1 =~ [^\ -~] ]] && delay=250
+  if [[ $1 =~ [^\ -~] ]] && ! e2e_bind_chars "$1"; then
+    delay=250
+  fi
   timeout 120 xdotool type --delay "$delay" -- "$1"
   sleep 0.2
 }
