@@ -3,12 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <atomic>
+#include <utility>
 #include <bitset>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace textfile {
@@ -181,34 +186,130 @@ std::optional<QStringList> readLines(const QString& path) {
     return splitLines(*text);
 }
 
-bool writeText(const QString& path, const QString& text, QString* error) {
-    QSaveFile file(path);
-    auto fail = [&] {
+namespace {
+
+std::atomic<WriteFault> writeFault{nullptr};
+
+int injected(WriteStep step, const QString& path) {
+    const WriteFault fault = writeFault.load();
+    return fault ? fault(step, path) : 0;
+}
+
+// A name beside the target that no other writer uses.
+QByteArray temporaryName(const QByteArray& target) {
+    const int slash = target.lastIndexOf('/');
+    return target.left(slash + 1) + '.' + target.mid(slash + 1) + ".tmp" +
+           QByteArray::number(QRandomGenerator::global()->generate(), 36);
+}
+
+} // namespace
+
+void setWriteFaultForTesting(WriteFault fault) {
+    writeFault.store(fault);
+}
+
+QString reasonFor(int errorNumber) {
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("ディスクの空き容量が足りません。");
+    case EDQUOT:
+        return QStringLiteral("ディスクの使用量が上限に達しています。");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("書き込みが許可されていません。");
+    case EROFS:
+        return QStringLiteral("読み取り専用の場所です。");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("フォルダが見つかりません。");
+    case EISDIR:
+        return QStringLiteral("同じ名前のフォルダがあります。");
+    case ENAMETOOLONG:
+        return QStringLiteral("ファイル名が長すぎます。");
+    case EIO:
+        return QStringLiteral("ディスクの読み書きに失敗しました。");
+    default:
+        return QStringLiteral("書き込みに失敗しました（") +
+               QString::fromLocal8Bit(std::strerror(errorNumber)) + QStringLiteral("）。");
+    }
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
+    const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    QByteArray temp;
+    int fd = -1;
+    auto fail = [&](int errorNumber) {
+        if (fd >= 0)
+            ::close(fd);
+        if (!temp.isEmpty())
+            ::unlink(temp.constData());
         if (error)
-            *error = file.errorString();
+            *error = reasonFor(errorNumber);
         return false;
     };
-    // Keep the old file's permissions; write into the folder, never beside it.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail();
-    QByteArray bytes = encode(text);
-    bytes += "\r\n";
-    if (file.write(bytes) != bytes.size()) {
-        fail();
-        file.cancelWriting();
-        return false;
+    // Runs one step unless a test makes it fail; false with errno set on failure.
+    auto step = [&](WriteStep s, auto run) {
+        if (const int fault = injected(s, path)) {
+            errno = fault;
+            return false;
+        }
+        return run() >= 0;
+    };
+
+    if (int fault = injected(WriteStep::Create, path))
+        return fail(fault);
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = temporaryName(target);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt > 20)) {
+            const int e = errno;
+            temp.clear();
+            return fail(e);
+        }
     }
-    if (!file.commit())
-        return fail();
-    // Make the rename itself durable, so a crash right after a save keeps the new page.
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old {};
+    if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n == 0 ? ENOSPC : errno);
+        done += n;
+    }
+    if (!step(WriteStep::Write, [] { return 0; }))
+        return fail(errno);
+    // A full disk may only show when the data reaches it: sync before the file counts.
+    if (!step(WriteStep::Sync, [&] { return ::fsync(fd); }))
+        return fail(errno);
+    struct stat written {};
+    if (::fstat(fd, &written) != 0 || written.st_size != bytes.size())
+        return fail(ENOSPC);
+    if (!step(WriteStep::Close, [&] { return ::close(std::exchange(fd, -1)); }))
+        return fail(errno);
+    if (!step(WriteStep::Rename, [&] { return ::rename(temp.constData(), target.constData()); }))
+        return fail(errno);
+    temp.clear();
+
+    // Make the rename itself durable, so a crash right after a save keeps the new file.
+    const int slash = target.lastIndexOf('/');
+    const int dir = ::open(slash > 0 ? target.left(slash).constData() : "/",
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
+}
+
+bool writeText(const QString& path, const QString& text, QString* error) {
+    QByteArray bytes = encode(text);
+    bytes += "\r\n";
+    return writeBytes(path, bytes, error);
 }
 
 } // namespace textfile

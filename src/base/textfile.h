@@ -33,7 +33,23 @@ std::optional<QString> readText(const QString& path);
 
 // Writes text followed by one CR LF, replacing the file in one step: a failed write
 // (full disk, missing folder, read-only file) leaves the old file as it was. On failure,
-// error (when given) says why.
+// error (when given) says why, in Japanese.
 bool writeText(const QString& path, const QString& text, QString* error = nullptr);
+
+// Replaces the file with exactly these bytes, or leaves it byte for byte as it was. The
+// bytes go to a new file beside it, are flushed and synced, checked for their length and
+// only then renamed over the old file; the folder is synced after. Every step's error is
+// checked, so a full disk is a failure and never an empty file. On failure, error (when
+// given) says why, in Japanese.
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The steps of writeBytes, for tests that make one of them fail.
+enum class WriteStep { Create, Write, Sync, Close, Rename };
+// Called before each step; a non-zero result is taken as that step's errno. Tests only.
+using WriteFault = int (*)(WriteStep step, const QString& path);
+void setWriteFaultForTesting(WriteFault fault);
+
+// Why a file operation failed, in words for the user, from an errno value.
+QString reasonFor(int errorNumber);
 
 } // namespace textfile

@@ -1,6 +1,7 @@
 #include "base/textfile.h"
 
 #include "fakes/filebytes.h"
+#include "fakes/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,4 +145,80 @@ TEST(TextFile, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(textfile::writeText(longName, QStringLiteral("new")));
     EXPECT_EQ(fileBytes(longName), QByteArray("old \x93\xfa\x8b\x4c\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+namespace {
+
+textfile::WriteStep failingStep;
+int failingErrno = 0;
+int failOneStep(textfile::WriteStep step, const QString&) {
+    return step == failingStep ? failingErrno : 0;
+}
+
+} // namespace
+
+// Whichever step of a write fails, the old file stays byte for byte, nothing is left beside
+// it, and the user is told why in words.
+TEST(TextFile, EveryFailingStepKeepsTheOldFileAndSaysWhy) {
+    struct Case {
+        const char* name;
+        textfile::WriteStep step;
+        int error;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"create", textfile::WriteStep::Create, EACCES, QStringLiteral("書き込みが許可されていません。")},
+        {"write", textfile::WriteStep::Write, ENOSPC, QStringLiteral("ディスクの空き容量が足りません。")},
+        {"sync", textfile::WriteStep::Sync, EIO, QStringLiteral("ディスクの読み書きに失敗しました。")},
+        {"close", textfile::WriteStep::Close, EDQUOT,
+         QStringLiteral("ディスクの使用量が上限に達しています。")},
+        {"rename", textfile::WriteStep::Rename, EROFS, QStringLiteral("読み取り専用の場所です。")},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("06_14.html"));
+    const QByteArray old = "old \x93\xfa\x8b\x4c\r\n";
+    putBytes(path, old);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        failingStep = c.step;
+        failingErrno = c.error;
+        textfile::setWriteFaultForTesting(failOneStep);
+        QString error;
+        const bool written = textfile::writeText(path, QStringLiteral("新しい日記"), &error);
+        textfile::setWriteFaultForTesting(nullptr);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(fileBytes(path), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("06_14.html")});
+    }
+    ASSERT_TRUE(textfile::writeText(path, QStringLiteral("新しい日記")));
+    EXPECT_EQ(textfile::readText(path), QStringLiteral("新しい日記\r\n"));
+}
+
+// On a real full disk the write fails and the old file is whole; once there is room again
+// the same write goes through. The replaced file keeps its permissions.
+TEST(TextFile, FullDiskKeepsTheOldFile) {
+    SmallDisk disk(64);
+    if (!disk.available())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    const QString path = disk.path() + QStringLiteral("/page.html");
+    const QString oldText = QString(3000, u'古');
+    ASSERT_TRUE(textfile::writeText(path, oldText));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QByteArray old = fileBytes(path);
+    disk.fill();
+
+    QString error;
+    EXPECT_FALSE(textfile::writeText(path, QString(5000, u'新'), &error));
+    EXPECT_EQ(error, QStringLiteral("ディスクの空き容量が足りません。"));
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // page, filler
+
+    disk.free();
+    ASSERT_TRUE(textfile::writeText(path, QString(5000, u'新')));
+    EXPECT_EQ(textfile::readText(path), QString(5000, u'新') + QStringLiteral("\r\n"));
+    EXPECT_TRUE(QFile::permissions(path) & QFileDevice::WriteOwner);
+    EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
 }
