@@ -8,13 +8,13 @@
 #include <QStringEncoder>
 
 #include <atomic>
-#include <utility>
 #include <bitset>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace textfile {
 
@@ -169,14 +169,21 @@ QStringList splitLines(const QString& text, LoneLineFeed lineFeed) {
     return lines;
 }
 
-std::optional<QString> readText(const QString& path) {
+std::optional<QByteArray> readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return decode(bytes);
+    return bytes;
+}
+
+std::optional<QString> readText(const QString& path) {
+    const auto bytes = readBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return decode(*bytes);
 }
 
 std::optional<QStringList> readLines(const QString& path) {

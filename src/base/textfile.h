@@ -26,6 +26,8 @@ enum class LoneLineFeed { StaysInLine, EndsLine };
 // so "a\r\n" is one line and "" none.
 QStringList splitLines(const QString& text, LoneLineFeed lineFeed = LoneLineFeed::StaysInLine);
 
+// The file's bytes, or nothing when it cannot be read.
+std::optional<QByteArray> readBytes(const QString& path);
 // All lines of a file, or nothing when it cannot be read.
 std::optional<QStringList> readLines(const QString& path);
 // The whole file as text, or nothing when it cannot be read.

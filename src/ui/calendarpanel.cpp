@@ -56,6 +56,9 @@ CalendarPanel::CalendarPanel(QWidget* window)
         colours::setBack(m_cells[i], colours::fromValue(plainColour[column(i)]));
         connect(m_cells[i], &ClickLabel::clicked, this, [this, i] { emit dayClicked(i); });
         connect(m_cells[i], &ClickLabel::moved, this, [this, i] { emit dayHovered(i); });
+        m_cells[i]->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_cells[i], &QWidget::customContextMenuRequested, this,
+                [this, i](QPoint at) { emit dayMenuRequested(i, m_cells[i]->mapToGlobal(at)); });
     }
     for (int i = 0; i < 2; ++i)
         connect(m_arrows[i], &ClickLabel::clicked, this, [this, i] { emit arrowClicked(i); });

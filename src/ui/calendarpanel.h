@@ -36,6 +36,8 @@ signals:
     void dayClicked(int cell);
     void dayHovered(int cell);
     void arrowClicked(int arrow); // 0 previous month, 1 next month
+    // A right-click (or the menu key) on a day cell.
+    void dayMenuRequested(int cell, const QPoint& globalPos);
     void pointerMoved();
 
 private:

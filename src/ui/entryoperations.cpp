@@ -16,6 +16,7 @@
 #include "web/toppage.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,8 +31,12 @@ const QString clearQuestion = QStringLiteral("記述されている日記はク�
 } // namespace
 
 bool MainWindow::writePage(const QString& path, const QString& text) {
+    return writeFile(path, textfile::encode(text) + "\r\n");
+}
+
+bool MainWindow::writeFile(const QString& path, const QByteArray& bytes) {
     QString error;
-    if (textfile::writeText(path, text, &error))
+    if (textfile::writeBytes(path, bytes, &error))
         return true;
     m_prompts.stop(QStringLiteral("ファイルを書き込めませんでした。\n") +
                        QDir::toNativeSeparators(path) + QStringLiteral("\n") + error,
@@ -39,7 +44,17 @@ bool MainWindow::writePage(const QString& path, const QString& text) {
     return false;
 }
 
-void MainWindow::DiarySave() {
+bool MainWindow::keepOldDay(const DateKey& key, const QByteArray& bytes) {
+    QString error;
+    if (m_history.keepDay(key, bytes, pageExtension(), QDateTime::currentDateTime(), &error))
+        return true;
+    m_prompts.stop(QStringLiteral("以前の版を保管できないため、日記を上書きしませんでした。\n") +
+                       QDir::toNativeSeparators(m_history.folder()) + QStringLiteral("\n") + error,
+                   QStringLiteral("注意！！"));
+    return false;
+}
+
+MainWindow::SaveOutcome MainWindow::DiarySave() {
     const QString root = dayPageRoot();
     const QString ext = pageExtension();
     const DateKey key = DateKeyFromSelectedDate(m_selectedDate);
@@ -53,34 +68,53 @@ void MainWindow::DiarySave() {
     if (current.title.isEmpty() && current.body.isEmpty()) {
         m_prompts.stop(QStringLiteral("日記が入力されていません。\n日記入力後、保存してください。"),
                        QStringLiteral("注意！！"));
-        return;
+        return SaveOutcome::Refused;
     }
 
     const QString page = DayPagePath(root, key, ext);
-    bool placeholder = false;
+    bool calendar = false;
     if (fileExists(page)) {
-        if (!m_prompts.ask(m_selectedDate +
-                               QStringLiteral(" の日記は既に存在します。\n上書きしますか？"),
-                           QStringLiteral("上書きの確認")))
-            return;
-    } else if (m_prompts.ask(QStringLiteral("カレンダーを出力しますか?"), QStringLiteral("質問"))) {
-        // The new day must already count as existing when its calendar page is written.
-        QFile empty(page);
-        placeholder = empty.open(QIODevice::WriteOnly);
-        empty.close();
-        MakeCa(m_shownMonth.left(4), m_shownMonth.right(2));
+        const auto old = textfile::readBytes(page);
+        // A page changed since the editor read or wrote it holds someone else's words.
+        const bool changedElsewhere = page == m_knownPagePath && (!old || *old != m_knownPageBytes);
+        const bool overwrite =
+            changedElsewhere
+                ? m_prompts.message(
+                      QStringLiteral("この日の日記はほかで変更されています。上書きしますか？"),
+                      QStringLiteral("上書きの確認"), Prompts::Icon::Exclamation,
+                      Prompts::Buttons::YesNo, Prompts::Button::No) == Prompts::Button::Yes
+                : m_prompts.ask(m_selectedDate +
+                                    QStringLiteral(" の日記は既に存在します。\n上書きしますか？"),
+                                QStringLiteral("上書きの確認"));
+        if (!overwrite)
+            return SaveOutcome::Declined;
+        if (!old) {
+            m_prompts.stop(QStringLiteral("今の日記を読み込めないため、上書きしませんでした。\n") +
+                               QDir::toNativeSeparators(page),
+                           QStringLiteral("注意！！"));
+            return SaveOutcome::Failed;
+        }
+        if (!keepOldDay(key, *old))
+            return SaveOutcome::Failed;
+    } else {
+        calendar =
+            m_prompts.ask(QStringLiteral("カレンダーを出力しますか?"), QStringLiteral("質問"));
     }
 
-    if (!writePage(page, DayPageWriter(current, pageSettings()))) {
-        // Leave no empty page behind that would pass for an entry.
-        if (placeholder)
-            QFile::remove(page);
-        m_saveFailed = true;
+    // The page first: a calendar page then links the new day only once it has its page.
+    const QByteArray bytes = textfile::encode(DayPageWriter(current, pageSettings())) + "\r\n";
+    if (!writeFile(page, bytes)) {
+        updateEntryStatus(m_selectedDate);
+        return SaveOutcome::Failed;
     }
+    rememberPage(page, bytes, current);
+    if (calendar)
+        MakeCa(key.year, key.month);
     updateEntryStatus(m_selectedDate);
+    return SaveOutcome::Saved;
 }
 
-void MainWindow::ReadDiary() {
+MainWindow::ReadOutcome MainWindow::ReadDiary() {
     const QString root = dayPageRoot();
     const QString ext = pageExtension();
     const DateKey key = DateKeyFromSelectedDate(m_selectedDate);
@@ -89,54 +123,65 @@ void MainWindow::ReadDiary() {
     // the text, never before it.
     auto mayClear = [this](bool withTitle) {
         const bool hasText = !m_editor->bodyEmpty() || (withTitle && !m_editor->title().isEmpty());
-        return !(m_entryDirty && hasText) || m_prompts.ask(clearQuestion, QStringLiteral("確認"));
+        return !(entryDirty() && hasText) || m_prompts.ask(clearQuestion, QStringLiteral("確認"));
     };
     auto forgetPhotoAndWeather = [this] {
         setPhotoName(QStringLiteral("False"));
         m_editor->clearPhoto();
         m_weather->clearPicture();
+        setWeatherName(QString());
     };
 
     if (!folderExists(MonthFolderPath(root, key))) {
         m_prompts.stop(QStringLiteral("指定月の日記はないよ？"), QStringLiteral("警告"));
-        if (mayClear(false)) {
-            forgetPhotoAndWeather();
-            m_editor->clearBody();
-        }
-        return;
+        if (!mayClear(false))
+            return ReadOutcome::Kept;
+        forgetPhotoAndWeather();
+        m_editor->clearBody();
+        forgetPage();
+        return ReadOutcome::NoPage;
     }
     const QString page = DayPagePath(root, key, ext);
     if (!fileExists(page)) {
         m_prompts.stop(QStringLiteral("指定日の日記はないよ？"), QStringLiteral("警告"));
-        if (mayClear(true)) {
-            forgetPhotoAndWeather();
-            m_editor->clearBody();
-            m_editor->clearTitle();
-        }
-        return;
+        if (!mayClear(true))
+            return ReadOutcome::Kept;
+        forgetPhotoAndWeather();
+        m_editor->clearBody();
+        m_editor->clearTitle();
+        forgetPage();
+        return ReadOutcome::NoPage;
     }
 
-    if ((!m_editor->title().isEmpty() || !m_editor->bodyEmpty()) && m_entryDirty &&
+    if ((!m_editor->title().isEmpty() || !m_editor->bodyEmpty()) && entryDirty() &&
         !m_prompts.ask(clearQuestion, QStringLiteral("確認")))
-        return;
+        return ReadOutcome::Kept;
 
-    forgetPhotoAndWeather();
-    m_editor->clearBody();
-    const auto lines = textfile::readLines(page);
-    if (lines) {
-        const DayPageContent content = DayPageReader(*lines);
-        if (content.title)
-            m_editor->setTitle(*content.title);
-        if (content.weather && m_weather->showWeather(*content.weather))
-            setWeatherName(*content.weather);
-        if (content.photo) {
-            setPhotoName(*content.photo);
-            m_editor->showPhoto(m_diaryDir + u'/' + m_settingsPanel->pictureDir() + u'/' +
-                                *content.photo);
-        }
-        m_editor->setBody(content.body);
+    const auto bytes = textfile::readBytes(page);
+    if (!bytes) {
+        // The editor keeps what it holds: nothing of this page reached it.
+        m_prompts.stop(QStringLiteral("日記を読み込めませんでした。\n") +
+                           QDir::toNativeSeparators(page),
+                       QStringLiteral("注意！！"));
+        return ReadOutcome::Failed;
     }
-    m_entryDirty = false;
+    const DiaryEntry read = entryOfPage(*bytes, m_selectedDate);
+    showEntry(read);
+    rememberPage(page, *bytes, read);
+    return ReadOutcome::Read;
+}
+
+void MainWindow::showEntry(const DiaryEntry& e) {
+    m_editor->setTitle(e.title);
+    m_editor->setBody(e.body);
+    if (!m_weather->showWeather(e.weather))
+        m_weather->clearPicture();
+    setWeatherName(e.weather);
+    setPhotoName(e.photo.isEmpty() ? QStringLiteral("False") : e.photo);
+    if (e.photo.isEmpty() || e.photo == QLatin1String("False"))
+        m_editor->clearPhoto();
+    else
+        m_editor->showPhoto(m_diaryDir + u'/' + m_settingsPanel->pictureDir() + u'/' + e.photo);
 }
 
 // ---- web output ---------------------------------------------------------------------------
@@ -179,7 +224,6 @@ void MainWindow::MakeFm(const QString& title, const QString& year, const QString
 
 void MainWindow::outputTileClicked(int index) {
     m_outputPanel->setShown(false);
-    m_saveFailed = false;
     if (index == OutputPanel::Diary) {
         DiarySave();
     } else if (index == OutputPanel::Calendar) {
@@ -194,14 +238,9 @@ void MainWindow::outputTileClicked(int index) {
                    m_settingsPanel->frameName());
         }
     }
-    // An entry whose page could not be written stays unsaved.
-    if (!m_saveFailed)
-        m_entryDirty = false;
 }
 
-bool MainWindow::MakeMonthSheet() {
-    const QString year = m_shownMonth.left(4);
-    const QString month = m_shownMonth.right(2);
+bool MainWindow::MakeMonthSheet(const QString& year, const QString& month) {
     const QString ext = pageExtension();
     const QString folder = MonthFolderPath(dayPageRoot(), DateKey{year, month, QString()});
     const QStringList pages =
@@ -219,7 +258,22 @@ bool MainWindow::MakeMonthSheet() {
     }
     const QString text = MonthSheetWriter(year, month, days, m_settingsPanel->sheetSettings());
     progress.close();
-    return writePage(MonthSheetPath(m_diaryDir, year, month, ext), text);
+    // The sheet it replaces is kept first; it may hold what no day page holds any more.
+    const QString sheet = MonthSheetPath(m_diaryDir, year, month, ext);
+    if (fileExists(sheet)) {
+        QString error;
+        const auto old = textfile::readBytes(sheet);
+        if (!old || !m_history.keepMonthSheet(year, month, *old, ext, QDateTime::currentDateTime(),
+                                              &error)) {
+            m_prompts.stop(
+                QStringLiteral("以前の版を保管できないため、月のページを上書きしませんでした。\n") +
+                    QDir::toNativeSeparators(old ? m_history.folder() : sheet) +
+                    QStringLiteral("\n") + error,
+                QStringLiteral("注意！！"));
+            return false;
+        }
+    }
+    return writePage(sheet, text);
 }
 
 // ---- pictures -----------------------------------------------------------------------------
@@ -249,6 +303,7 @@ void MainWindow::chooseFromPictures(const QString& folder) {
     if (m_chooserPurpose == ChooserPurpose::PickPhoto) {
         m_editor->showPhoto(folder + u'/' + name);
         setPhotoName(name);
+        entryChanged();
     } else {
         // Always a new last line, never at the caret; the link leads from the day page's
         // folder to the picture folder.

@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include "base/backgroundwriter.h"
 #include "base/fileinfo.h"
 #include "base/twips.h"
 #include "diary/calendarmath.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
+#include <QMenu>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -44,7 +46,8 @@ MainWindow::MainWindow(const QString& programDir, const QDate& today, Prompts& p
     , m_programDir(StripTrailingSeparator(programDir))
     , m_today(today)
     , m_prompts(prompts)
-    , m_shell(shell) {
+    , m_shell(shell)
+    , m_history(m_programDir) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zeruriru4"));
     setWindowIcon(artwork::applicationIcon());
@@ -66,6 +69,11 @@ MainWindow::MainWindow(const QString& programDir, const QDate& today, Prompts& p
     m_positionTimer = new QTimer(this);
     m_positionTimer->setObjectName(QStringLiteral("Timer1"));
     m_positionTimer->setInterval(100);
+    m_draftWriter = std::make_unique<BackgroundWriter>(draftPath());
+    m_draftTimer = new QTimer(this);
+    m_draftTimer->setSingleShot(true);
+    m_draftTimer->setInterval(1000);
+    connect(m_draftTimer, &QTimer::timeout, this, &MainWindow::writeDraft);
 
     stackControls();
     connectAreas();
@@ -108,8 +116,9 @@ void MainWindow::connectAreas() {
     connect(m_calendar, &CalendarPanel::dayClicked, this, &MainWindow::dayClicked);
     connect(m_calendar, &CalendarPanel::dayHovered, this, &MainWindow::dayHovered);
     connect(m_calendar, &CalendarPanel::arrowClicked, this, &MainWindow::changeMonth);
+    connect(m_calendar, &CalendarPanel::dayMenuRequested, this, &MainWindow::dayMenu);
 
-    connect(m_editor, &EntryEditor::edited, this, [this] { m_entryDirty = true; });
+    connect(m_editor, &EntryEditor::edited, this, &MainWindow::entryChanged);
     connect(m_editor, &EntryEditor::splitterMoved, m_sidePanel, &SidePanel::followSplitter);
     connect(m_editor, &EntryEditor::photoBarClicked, this, &MainWindow::photoBarClicked);
     connect(m_editor, &EntryEditor::photoBarHovered, this, &MainWindow::photoBarHovered);
@@ -119,7 +128,10 @@ void MainWindow::connectAreas() {
         PictTagSet();
     });
 
-    connect(m_weather, &WeatherPicker::weatherChosen, this, &MainWindow::setWeatherName);
+    connect(m_weather, &WeatherPicker::weatherChosen, this, [this](const QString& name) {
+        setWeatherName(name);
+        entryChanged();
+    });
 
     connect(m_settingsPanel, &SettingsPanel::photoDiaryTurnedOff, this, [this] {
         if (m_editor->photoPanelShown())
@@ -162,6 +174,7 @@ void MainWindow::connectAreas() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveShortcut(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { changeMonth(0); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { changeMonth(1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), [this] { showVersions(m_selectedDate); });
 }
 
 // ---- start-up and shutdown ----------------------------------------------------------------
@@ -266,12 +279,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::confirmClose() {
     // Text typed since the last save is never dropped without the user's word.
-    if (!m_entryDirty || (m_editor->title().isEmpty() && m_editor->bodyEmpty()))
+    if (!hasUnsavedText()) {
+        keepDraftNow();
         return true;
-    return m_prompts.message(
-               QStringLiteral("保存されていない日記があります。終了してもよろしいですか？"),
-               QStringLiteral("確認"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
-               Prompts::Button::No) == Prompts::Button::Yes;
+    }
+    if (m_prompts.message(
+            QStringLiteral("保存されていない日記があります。終了してもよろしいですか？"),
+            QStringLiteral("確認"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+            Prompts::Button::No) != Prompts::Button::Yes)
+        return false;
+    dropDraft();
+    return true;
 }
 
 // ---- state --------------------------------------------------------------------------------
@@ -340,9 +358,9 @@ void MainWindow::MenuClick(int command) {
         if (diaryMode() == DiaryMode::SeparatePage) {
             m_outputPanel->setShown(!m_outputPanel->isShown());
         } else if (!m_editor->title().isEmpty() || !m_editor->bodyEmpty()) {
-            // The sheet is rebuilt whatever the save did, also when the user kept the old page.
-            DiarySave();
-            if (MakeMonthSheet())
+            // The sheet of the saved day's month, and "done" only when the day was saved.
+            const QString date = m_selectedDate;
+            if (DiarySave() == SaveOutcome::Saved && MakeMonthSheet(date.left(4), date.mid(5, 2)))
                 m_prompts.notice(QStringLiteral("保存完了"), QStringLiteral("確認"));
         } else {
             m_prompts.stop(
@@ -352,7 +370,6 @@ void MainWindow::MenuClick(int command) {
         break;
     case Toolbar::Read:
         ReadDiary();
-        m_entryDirty = false;
         break;
     case Toolbar::View: {
         const QString target = diaryMode() == DiaryMode::SeparatePage
@@ -467,15 +484,36 @@ void MainWindow::dayClicked(int cell) {
     const int day = m_calendar->dayAt(cell);
     if (!day)
         return;
+    const QString previous = m_selectedDate;
     setSelectedDate(m_shownMonth + u'/' + TwoDigits(day));
     // Taken before any read, which may empty the fields but never the page.
-    const QString page =
-        DayPagePath(dayPageRoot(), DateKeyFromSelectedDate(m_selectedDate), pageExtension());
-    const bool exists = fileExists(page);
-    if (m_settingsPanel->clickRead())
-        ReadDiary();
+    auto pageExists = [this] {
+        return fileExists(
+            DayPagePath(dayPageRoot(), DateKeyFromSelectedDate(m_selectedDate), pageExtension()));
+    };
+    bool exists = pageExists();
+    // Text the user kept at the read's question stays with the day it was written for.
+    if (m_settingsPanel->clickRead() && ReadDiary() == ReadOutcome::Kept) {
+        setSelectedDate(previous);
+        exists = pageExists();
+    }
     m_statusBar->setEntryStatus(exists);
     updateFrameStatus(m_diaryDir);
+}
+
+void MainWindow::dayMenu(int cell, const QPoint& globalPos) {
+    const int day = m_calendar->dayAt(cell);
+    if (!day)
+        return;
+    const QString date = m_shownMonth + u'/' + TwoDigits(day);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("DayMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* versions = menu->addAction(QStringLiteral("以前の版…"));
+    versions->setObjectName(QStringLiteral("DayMenuVersions"));
+    versions->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(versions, &QAction::triggered, this, [this, date] { showVersions(date); });
+    menu->popup(globalPos);
 }
 
 void MainWindow::changeMonth(int arrow) {

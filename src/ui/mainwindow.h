@@ -2,10 +2,13 @@
 
 #include "diary/daypage.h"
 #include "diary/folderlayout.h"
+#include "diary/pagehistory.h"
 
 #include <QDate>
 #include <QWidget>
+#include <memory>
 
+class BackgroundWriter;
 struct Settings;
 struct TopicModel;
 class TopicTree;
@@ -29,6 +32,12 @@ class MainWindow : public QWidget {
 public:
     // What a photo or image chosen in the image chooser is for.
     enum class ChooserPurpose { PickPhoto, InsertLink };
+    // What a save did: wrote the page, was declined at a question, was refused (nothing to
+    // save), or failed to write (the user has been told why).
+    enum class SaveOutcome { Saved, Declined, Refused, Failed };
+    // What a read did: filled the editor from the page, kept the user's text at the
+    // question, found no page (the editor emptied), or could not read the page (told).
+    enum class ReadOutcome { Read, Kept, NoPage, Failed };
 
     MainWindow(const QString& programDir, const QDate& today, Prompts& prompts, Shell& shell,
                QWidget* parent = nullptr);
@@ -52,17 +61,17 @@ public:
 
     // ---- the operations on the entry, the month and the pages ----
     void MenuClick(int command);
-    void DiarySave();
-    void ReadDiary();
+    SaveOutcome DiarySave();
+    ReadOutcome ReadDiary();
     void MakeCa(const QString& year, const QString& month);
     void MakeFm(const QString& title, const QString& year, const QString& month,
                 const QString& fmName);
     void FillCalendar(const QString& year, const QString& month);
     void MoveEffect();
     void PictTagSet();
-    // Rebuilds the month sheet of ShownMonth from its day pages, with the progress window;
+    // Rebuilds the month sheet of a month from its day pages, with the progress window;
     // false when the sheet could not be written (the user has been told).
-    bool MakeMonthSheet();
+    bool MakeMonthSheet(const QString& year, const QString& month);
     // The settings panel's diary folder button: a new folder, and the diary moved there.
     void chooseDiaryFolder();
     // The output mode switched on the settings panel: after start-up the day pages move
@@ -71,6 +80,17 @@ public:
 
     void showOutputPanel();
     void outputTileClicked(int index);
+
+    // ---- nothing typed is lost ----
+    // At start-up: a draft left by a program that did not end normally is offered back.
+    void offerDraft();
+    // Writes the draft of unsaved text now, or removes a draft that is no longer needed,
+    // and waits until that is on disk; for a program that is about to end.
+    bool keepDraftNow();
+    QString draftPath() const;
+    const PageHistory& history() const { return m_history; }
+    // The kept versions of a day ("以前の版"), one of which may go into the editor.
+    void showVersions(const QString& date);
 
     // ---- state ----
     QString programDir() const { return m_programDir; }
@@ -83,7 +103,11 @@ public:
     int todayCell() const { return m_todayCell; }
     QString frameTitle() const { return m_frameTitle; }
     bool loadDone() const { return m_loadDone; }
-    bool entryDirty() const { return m_entryDirty; }
+    // Whether title, body, weather or photo differ from what was last read from or written
+    // to a page (nothing, for a day without one).
+    bool entryDirty() const;
+    // Unsaved and not empty: what closing would lose.
+    bool hasUnsavedText() const;
     QString weatherName() const { return m_weatherName; }
     void setWeatherName(const QString& name);
     QString photoName() const { return m_photoName; }
@@ -100,6 +124,8 @@ public:
 signals:
     // The window is closing for good: the settings are to be written.
     void closing();
+    // The diary folder or the output mode changed: the settings are to be written now.
+    void settingsChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -118,13 +144,30 @@ private:
     void dayClicked(int cell);
     void dayHovered(int cell);
     void changeMonth(int arrow);
+    // The menu of a day cell: its earlier versions.
+    void dayMenu(int cell, const QPoint& globalPos);
     void toolbarHovered(int command);
     void photoBarClicked();
     void photoBarHovered();
     void chooseFromPictures(const QString& folder);
     void saveShortcut();
     bool writePage(const QString& path, const QString& text);
+    bool writeFile(const QString& path, const QByteArray& bytes);
+    // Copies the old bytes of a page into the history before it is replaced; false (the
+    // user told) when they could not be kept.
+    bool keepOldDay(const DateKey& key, const QByteArray& bytes);
     bool confirmClose();
+    void showEntry(const DiaryEntry& entry);
+    // The page of the selected day as the editor last read or wrote it.
+    void rememberPage(const QString& path, const QByteArray& bytes, const DiaryEntry& entry);
+    void forgetPage(const DiaryEntry& saved = {});
+    // What the day's page holds now becomes what the editor is compared with.
+    void takeSavedFromPage(const QString& date);
+    static DiaryEntry entryOfPage(const QByteArray& bytes, const QString& date);
+    void dropDraft();
+    void entryChanged();
+    void writeDraft();
+    void showMonthOf(const QString& date);
 
     QString m_programDir;
     QDate m_today;
@@ -133,8 +176,15 @@ private:
 
     // State of the running program.
     bool m_loadDone = false;
-    bool m_entryDirty = false;
-    bool m_saveFailed = false; // the last output tile could not write the day page
+    // What the selected day's page held when last read or written (empty for no page),
+    // the page's path and its bytes then; an entry differing from it is unsaved.
+    DiaryEntry m_savedEntry;
+    QString m_knownPagePath;
+    QByteArray m_knownPageBytes;
+    PageHistory m_history;
+    std::unique_ptr<BackgroundWriter> m_draftWriter;
+    QTimer* m_draftTimer;
+    bool m_draftOnDisk = false;
     int m_lastLeft = 0;
     int m_lastTop = 0;
     int m_todayCell = -1;

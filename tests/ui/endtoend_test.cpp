@@ -99,10 +99,9 @@ TEST_F(SaveFailureTest, APageThatCannotBeWrittenIsSaidAndTheEntryStaysUnsaved) {
     EXPECT_TRUE(window->entryDirty());
     EXPECT_EQ(control<QPlainTextEdit>("Text1")->toPlainText(), QStringLiteral("body"));
     EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：無し"));
-    // The calendar page was written without the day, and nothing half-made is left.
-    EXPECT_FALSE(bytes(diaryDir + QStringLiteral("/Diary/m_02_06.html")).contains("06_14"));
+    // No calendar page links a day without a page, and nothing half-made is left.
     EXPECT_EQ(QDir(diaryDir + QStringLiteral("/Diary")).entryList(QDir::Files),
-              QStringList({QStringLiteral("2002_06"), QStringLiteral("m_02_06.html")}));
+              QStringList({QStringLiteral("2002_06")}));
 
     // The close question still guards the text.
     window->show();

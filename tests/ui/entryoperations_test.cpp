@@ -93,13 +93,13 @@ TEST_F(EntryTest, NewDayWithCalendarLinksTheDayInItsCalendarPage) {
     EXPECT_TRUE(bytes(dayPage).startsWith("<HTML>\r\n"));
 }
 
-TEST_F(EntryTest, CalendarIsWrittenForTheShownMonth) {
+TEST_F(EntryTest, CalendarIsWrittenForTheSavedDaysMonth) {
     type(QStringLiteral("T"), QStringLiteral("b"));
-    window->setShownMonth(QStringLiteral("2002/07"));
+    QTest::mouseClick(control("Label1_1"), Qt::LeftButton); // the calendar shows July
     prompts.answer(Button::Yes);
     window->DiarySave();
-    EXPECT_TRUE(QFile::exists(diaryDir + QStringLiteral("/Diary/m_02_07.html")));
-    EXPECT_FALSE(QFile::exists(calendarPage));
+    EXPECT_FALSE(QFile::exists(diaryDir + QStringLiteral("/Diary/m_02_07.html")));
+    EXPECT_TRUE(bytes(calendarPage).contains("06_14.html"));
     EXPECT_TRUE(QFile::exists(dayPage));
 }
 
@@ -161,7 +161,7 @@ TEST_F(EntryTest, FrameTileAsksForTheTitleAndWritesTheFramePage) {
     EXPECT_EQ(box.caption, QStringLiteral("フレーム名"));
     EXPECT_EQ(box.preset, QStringLiteral("Kovrane"));
     EXPECT_FALSE(QFile::exists(framePage));
-    EXPECT_FALSE(window->entryDirty());
+    EXPECT_TRUE(window->entryDirty()); // a frame page saves nothing of the entry
     EXPECT_FALSE(control("Picture3")->isVisibleTo(window.get()));
     EXPECT_EQ(window->frameTitle(), QStringLiteral("Kovrane"));
 
@@ -307,21 +307,58 @@ TEST_F(EntryTest, AnsweringNoKeepsThePhotoAndTheWeather) {
     EXPECT_TRUE(bytes(dayPage).contains(textfile::encode(QStringLiteral("<!--雪-->"))));
 }
 
-TEST_F(EntryTest, UnknownWeatherLeavesTheWeatherAsItWas) {
-    writeBytes(dayPage, "<HTML>\r\n<HEAD>\r\n<TITLE>T</TITLE>\r\n<!--hail-->\r\n</HEAD>\r\n"
-                        "<BODY>\r\n<BASEFONT SIZE=\"3\">x<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n");
-    window->setWeatherName(QStringLiteral("雨"));
+TEST_F(EntryTest, ReadingADayNeverKeepsThePreviousDaysWeatherOrTitle) {
+    struct Case {
+        const char* name;
+        QByteArray head;
+    };
+    const Case cases[] = {
+        {"unknown weather", "<TITLE>T</TITLE>\r\n<!--hail-->\r\n"},
+        {"no weather", "<TITLE>T</TITLE>\r\n"},
+        {"no title", "<!--hail-->\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dayPage, "<HTML>\r\n<HEAD>\r\n" + c.head +
+                                "</HEAD>\r\n<BODY>\r\n<BASEFONT SIZE=\"3\">x<BR>\r\nx<BR>\r\n"
+                                "</BODY>\r\n</HTML>\r\n\r\n");
+        type(QStringLiteral("old title"), QString());
+        window->setWeatherName(QStringLiteral("雨"));
+        prompts.answer(Button::Yes);
+        window->ReadDiary();
+        EXPECT_EQ(window->weatherName(), QString());
+        EXPECT_TRUE(control<QLabel>("Image10")->pixmap().isNull());
+        EXPECT_EQ(title(), c.head.contains("TITLE") ? QStringLiteral("T") : QString());
+        EXPECT_FALSE(window->entryDirty());
+        // The next save writes what the page held, not what the editor held before.
+        prompts.answer(Button::Yes);
+        window->DiarySave();
+        EXPECT_TRUE(bytes(dayPage).contains("<!---->"));
+    }
+}
+
+TEST_F(EntryTest, APageThatCannotBeReadIsSaidAndTheEditorKeepsItsText) {
+    // A page that opens but fails to read, even for root.
+    QDir().mkpath(diaryDir + QStringLiteral("/Diary/2002_06"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), dayPage));
+    type(QStringLiteral("mine"), QStringLiteral("unsaved"));
+    window->setWeatherName(QStringLiteral("雪"));
+    prompts.answer(Button::Yes); // the unsaved text may go
     window->ReadDiary();
-    EXPECT_EQ(window->weatherName(), QStringLiteral("雨"));
-    EXPECT_TRUE(control<QLabel>("Image10")->pixmap().isNull());
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    EXPECT_EQ(prompts.boxes()[1].text, QStringLiteral("日記を読み込めませんでした。\n") + dayPage);
+    EXPECT_EQ(prompts.boxes()[1].icon, Icon::Stop);
+    EXPECT_EQ(title(), QStringLiteral("mine"));
+    EXPECT_EQ(body(), QStringLiteral("unsaved"));
+    EXPECT_EQ(window->weatherName(), QStringLiteral("雪"));
+    EXPECT_TRUE(window->entryDirty());
 }
 
 TEST_F(EntryTest, MissingMonthEmptiesTheBodyOnly) {
     type(QStringLiteral("kept"), QStringLiteral("body"));
-    window->outputTileClicked(1); // an output tile clears the changed flag
-    prompts.clear();
+    prompts.answer(Button::Yes); // the unsaved body may go
     window->ReadDiary();
-    ASSERT_EQ(prompts.boxes().size(), 1);
+    ASSERT_EQ(prompts.boxes().size(), 2); // the message, then the question
     expectBox(prompts.boxes()[0], {QStringLiteral("指定月の日記はないよ？"), QStringLiteral("警告"),
                                    Icon::Stop, Buttons::Ok, Button::Ok});
     EXPECT_EQ(body(), QString());
@@ -331,10 +368,9 @@ TEST_F(EntryTest, MissingMonthEmptiesTheBodyOnly) {
 TEST_F(EntryTest, MissingDayEmptiesBothFields) {
     QDir().mkpath(diaryDir + QStringLiteral("/Diary/2002_06"));
     type(QStringLiteral("gone"), QStringLiteral("body"));
-    window->outputTileClicked(1);
-    prompts.clear();
+    prompts.answer(Button::Yes);
     window->ReadDiary();
-    ASSERT_EQ(prompts.boxes().size(), 1);
+    ASSERT_EQ(prompts.boxes().size(), 2); // the message, then the question
     expectBox(prompts.boxes()[0], {QStringLiteral("指定日の日記はないよ？"), QStringLiteral("警告"),
                                    Icon::Stop, Buttons::Ok, Button::Ok});
     EXPECT_EQ(body(), QString());

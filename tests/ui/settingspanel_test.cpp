@@ -214,7 +214,7 @@ TEST_F(SettingsPanelTest, ModeSwitchMovesTheDiaryAndBackWithoutLosingAByte) {
     EXPECT_EQ(window->dayPageRoot(), programDir);
 
     // A month sheet is written into the diary folder, then the switch back trashes it.
-    ASSERT_TRUE(window->MakeMonthSheet());
+    ASSERT_TRUE(window->MakeMonthSheet(QStringLiteral("2002"), QStringLiteral("06")));
     ASSERT_TRUE(QFile::exists(diaryDir + u"/Diary/2002_06.html"_s));
     prompts.clear();
     prompts.answer(Button::Yes); // removing the folder that holds the month sheet

@@ -79,15 +79,17 @@ TEST_F(ToolbarTest, HoverLightsOneCommandAndKeepsTheOpenPanelsCommandLit) {
     EXPECT_FALSE(isLit(3));
 }
 
-TEST_F(ToolbarTest, ReadCommandReadsAndClearsTheChangedFlag) {
+TEST_F(ToolbarTest, ReadCommandAsksBeforeEmptyingUnsavedText) {
     control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
-    window->outputTileClicked(1); // the flag is clear; nothing to ask before emptying
+    window->outputTileClicked(1); // a calendar page saves nothing of the entry
     control<QPlainTextEdit>("Text1")->setPlainText(QStringLiteral("b"));
-    prompts.answer(Button::Yes); // the body changed since: asked before it goes
+    prompts.answer(Button::Yes);
     QTest::mouseClick(control("Label21_1"), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(prompts.boxes().size(), 2);
     EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("指定月の日記はないよ？"));
-    EXPECT_FALSE(window->entryDirty());
+    EXPECT_TRUE(control<QPlainTextEdit>("Text1")->toPlainText().isEmpty());
+    // The title stays with a missing month, and it is saved nowhere.
+    EXPECT_TRUE(window->entryDirty());
 }
 
 TEST_F(ToolbarTest, ViewOpensThePublishedPageOfTheMode) {
@@ -125,7 +127,7 @@ TEST_F(ToolbarTest, SaveInSingleSheetModeSavesAndSaysSo) {
     EXPECT_EQ(prompts.boxes()[1].caption, QStringLiteral("確認"));
     EXPECT_EQ(prompts.boxes()[1].icon, Icon::None);
     EXPECT_TRUE(QFile::exists(programDir + QStringLiteral("/Diary/2002_06/06_14.html")));
-    EXPECT_TRUE(window->entryDirty()); // this save leaves the flag as it was
+    EXPECT_FALSE(window->entryDirty()); // saved: closing loses nothing
     EXPECT_TRUE(control("Picture3")->isHidden());
 }
 

@@ -1,0 +1,62 @@
+#include "diary/pagehistory.h"
+
+#include "base/textfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString timeFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
+
+} // namespace
+
+PageHistory::PageHistory(const QString& programDir)
+    : m_folder(StripTrailingSeparator(programDir) + QStringLiteral("/History")) {}
+
+bool PageHistory::keepDay(const DateKey& key, const QByteArray& bytes, const QString& ext,
+                          const QDateTime& when, QString* error) const {
+    return keep(m_folder + u'/' + MonthFolderName(key) + u'/' + key.month + u'_' + key.day, bytes,
+                ext, when, error);
+}
+
+bool PageHistory::keepMonthSheet(const QString& year, const QString& month, const QByteArray& bytes,
+                                 const QString& ext, const QDateTime& when, QString* error) const {
+    return keep(m_folder + u'/' + year + u'_' + month + QStringLiteral("/sheet"), bytes, ext, when,
+                error);
+}
+
+bool PageHistory::keep(const QString& folder, const QByteArray& bytes, const QString& ext,
+                       const QDateTime& when, QString* error) const {
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = textfile::reasonFor(errno ? errno : EACCES);
+        return false;
+    }
+    // Two versions within one millisecond each keep a name of their own.
+    const QString stem = folder + u'/' + when.toString(timeFormat);
+    QString path = stem + ext;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + u'_' + QString::number(n) + ext;
+    return textfile::writeBytes(path, bytes, error);
+}
+
+QList<PageHistory::Version> PageHistory::dayVersions(const DateKey& key) const {
+    const QDir dir(m_folder + u'/' + MonthFolderName(key) + u'/' + key.month + u'_' + key.day);
+    QList<Version> versions;
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {
+        const QDateTime time =
+            QDateTime::fromString(info.completeBaseName().left(timeFormat.size()), timeFormat);
+        if (time.isValid())
+            versions.append({info.filePath(), time});
+    }
+    // Newest first; within one millisecond, the later numbered name first.
+    std::sort(versions.begin(), versions.end(), [](const Version& a, const Version& b) {
+        return a.time != b.time                 ? a.time > b.time
+               : a.path.size() != b.path.size() ? a.path.size() > b.path.size()
+                                                : a.path > b.path;
+    });
+    return versions;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "diary/folderlayout.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// Every version of a page the program replaces is kept here first, whole, in the program
+// folder (never in the published diary folder), by day and time:
+//   History/2002_06/06_14/20261213-061530-123.html   a day page, or a dropped draft
+//   History/2002_06/sheet/20261213-061530-123.html   the month sheet
+// Nothing here is ever deleted by the program.
+class PageHistory {
+public:
+    explicit PageHistory(const QString& programDir);
+
+    QString folder() const { return m_folder; }
+
+    // Keeps bytes as a version of the day; false (with the reason) when they could not be
+    // written whole, in which case the page must not be replaced.
+    bool keepDay(const DateKey& key, const QByteArray& bytes, const QString& ext,
+                 const QDateTime& when, QString* error = nullptr) const;
+    bool keepMonthSheet(const QString& year, const QString& month, const QByteArray& bytes,
+                        const QString& ext, const QDateTime& when, QString* error = nullptr) const;
+
+    struct Version {
+        QString path;
+        QDateTime time;
+    };
+    // The kept versions of a day, newest first.
+    QList<Version> dayVersions(const DateKey& key) const;
+
+private:
+    bool keep(const QString& folder, const QByteArray& bytes, const QString& ext,
+              const QDateTime& when, QString* error) const;
+
+    QString m_folder;
+};
