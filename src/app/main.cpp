@@ -70,17 +70,18 @@ int main(int argc, char** argv) {
     MainWindow window(programDir, QDate::currentDate(), prompts, shell);
     prompts.setParentWidget(&window);
     DiaryProgram program(window, programDir, prompts, shell);
+    // Every way out keeps the unsaved text and writes the settings, without a question; a
+    // signal that arrives while start-up shows a dialog ends the program as well.
+    QObject::connect(&quitSignals, &QuitSignals::received, &program, &DiaryProgram::quit);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
+                     [&program, &window](QSessionManager&) {
+                         window.keepDraftNow();
+                         program.shutDown(DiaryProgram::Listener::Terminal);
+                     });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &program,
+                     [&program] { program.shutDown(DiaryProgram::Listener::Terminal); });
     if (program.startUp() != DiaryProgram::StartResult::Ready)
         return 0;
-
-    // Every way out writes the settings, without a question.
-    QObject::connect(&quitSignals, &QuitSignals::received, &app, [&program] {
-        program.shutDown();
-        QCoreApplication::exit(0);
-    });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
-                     [&program](QSessionManager&) { program.shutDown(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &program, &DiaryProgram::shutDown);
 
     window.show();
     if (quitWhenShownIfAsked(window))

@@ -12,13 +12,18 @@
 #include "settings/settingskeys.h"
 #include "ui/mainwindow.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
 DiaryProgram::DiaryProgram(MainWindow& window, const QString& programDir, Prompts& prompts,
                            Shell& shell)
     : m_window(window)
     , m_programDir(StripTrailingSeparator(programDir))
     , m_prompts(prompts)
     , m_shell(shell) {
-    connect(&window, &MainWindow::closing, this, &DiaryProgram::shutDown);
+    connect(&window, &MainWindow::closing, this, [this] { shutDown(); });
+    connect(&window, &MainWindow::settingsChanged, this, [this] { writeSettings(); });
 }
 
 DiaryProgram::~DiaryProgram() = default;
@@ -53,10 +58,14 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
     m_window.removeTitleBar();
 
     MigrateOldSettings(m_programDir, m_prompts);
+    if (m_quitRequested)
+        return StartResult::QuitRequested;
 
     if (!fileExists(settingsPath())) {
         // First run: nothing is read, every control keeps its design value.
         const QString chosen = SelectFolder(m_shell, m_window.shownDiaryDir());
+        if (m_quitRequested)
+            return StartResult::QuitRequested;
         if (chosen.isEmpty())
             return StartResult::FirstRunCancelled;
         m_window.setDiaryDir(chosen);
@@ -66,29 +75,68 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
     // A first run reads the topic file too: its shutdown would otherwise write an empty
     // tree over the user's topics.
     loadTopics();
+    if (m_quitRequested)
+        return StartResult::QuitRequested;
 
     // A settings file without a diary folder (an old file converted, a hand edit) asks for
     // one as a first run does, rather than ending without a word.
     if (m_window.diaryDir().isEmpty())
         m_window.setDiaryDir(SelectFolder(m_shell, m_window.shownDiaryDir()));
+    if (m_quitRequested)
+        return StartResult::QuitRequested;
     if (m_window.diaryDir().isEmpty())
         return StartResult::NoDiaryDir;
 
     m_window.prepare(installedFontFamilies());
     m_started = true;
+    // What a program that did not end normally left unsaved is offered back first.
+    m_window.offerDraft();
+    if (m_quitRequested) {
+        shutDown(Listener::Terminal);
+        return StartResult::QuitRequested;
+    }
     return StartResult::Ready;
 }
 
-void DiaryProgram::shutDown() {
+void DiaryProgram::quit() {
+    if (m_started)
+        m_window.keepDraftNow();
+    m_quitRequested = true;
+    if (m_started)
+        shutDown(Listener::Terminal);
+    // Ends every event loop, a dialog's included; start-up notices and stops.
+    QCoreApplication::exit(0);
+}
+
+void DiaryProgram::tell(Listener listener, const QString& what, const QString& path,
+                        const QString& reason) {
+    const QString text = what + u'\n' + QDir::toNativeSeparators(path) + u'\n' + reason +
+                         QStringLiteral("\n以前のファイルはそのまま残しています。");
+    if (listener == Listener::User)
+        m_prompts.stop(text, QStringLiteral("注意！！"));
+    else
+        std::fprintf(stderr, "zeruriru4: %s\n", text.toLocal8Bit().constData());
+}
+
+bool DiaryProgram::writeSettings(Listener listener) {
+    QString error;
+    if (WriteSettingsFile(settingsPath(), m_window.settings(), &error))
+        return true;
+    tell(listener, QStringLiteral("設定を保存できませんでした。"), settingsPath(), error);
+    return false;
+}
+
+void DiaryProgram::shutDown(Listener listener) {
     // Closing, the end of the session and a signal may each ask; the settings are written
-    // once. A value that cannot be written is lost without a message; closing never waits.
+    // once.
     if (m_shutDown || !m_started)
         return;
     m_shutDown = true;
     const QString topics = BuildTopicText(m_window.topicTree());
-    WriteSettingsFile(settingsPath(), m_window.settings());
+    writeSettings(listener);
     // A topic file that could not be read is left as it is rather than replaced by what
     // little the trees hold.
-    if (!m_topicFileUnreadable)
-        SaveTopicFile(topicPath(), topics);
+    QString error;
+    if (!m_topicFileUnreadable && !SaveTopicFile(topicPath(), topics, &error))
+        tell(listener, QStringLiteral("小ネタを保存できませんでした。"), topicPath(), error);
 }

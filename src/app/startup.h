@@ -15,7 +15,9 @@ class Shell;
 class DiaryProgram : public QObject {
     Q_OBJECT
 public:
-    enum class StartResult { Ready, AlreadyRunning, FirstRunCancelled, NoDiaryDir };
+    enum class StartResult { Ready, AlreadyRunning, FirstRunCancelled, NoDiaryDir, QuitRequested };
+    // Who is there to hear that a file could not be written at shutdown.
+    enum class Listener { User, Terminal };
 
     DiaryProgram(MainWindow& window, const QString& programDir, Prompts& prompts, Shell& shell);
     ~DiaryProgram() override;
@@ -24,14 +26,23 @@ public:
     StartResult startUp();
     // Writes every setting and then the topic file back, once, after a start-up that got
     // ready. Runs when the window closes, the session ends or the program is told to end;
-    // asks nothing.
-    void shutDown();
+    // asks nothing. A file that cannot be written is kept as it was and said: in a box to
+    // the user, or on the terminal when the program is ending without its window.
+    void shutDown(Listener listener = Listener::User);
+    // The settings, written as soon as the diary folder or the output mode has changed.
+    bool writeSettings(Listener listener = Listener::User);
+    // A quit signal or the end of the session: the draft of unsaved text is written, then
+    // shutdown runs and the program ends. During start-up, any dialog open is ended and
+    // start-up stops where it is.
+    void quit();
+    bool quitRequested() const { return m_quitRequested; }
 
     QString settingsPath() const;
     QString topicPath() const;
 
 private:
     void loadTopics();
+    void tell(Listener listener, const QString& what, const QString& path, const QString& reason);
 
     MainWindow& m_window;
     QString m_programDir;
@@ -41,4 +52,5 @@ private:
     bool m_started = false;
     bool m_shutDown = false;
     bool m_topicFileUnreadable = false;
+    bool m_quitRequested = false;
 };

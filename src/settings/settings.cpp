@@ -102,7 +102,7 @@ Settings ReadSettingsFile(const QString& file) {
     return settings;
 }
 
-bool WriteSettingsFile(const QString& file, const Settings& settings) {
+bool WriteSettingsFile(const QString& file, const Settings& settings, QString* error) {
     QHash<QString, QString> defaults;
     for (const SettingKey& key : SettingsReadOrder)
         defaults.insert(QString(key.name), QString(key.defaultValue));
@@ -110,5 +110,5 @@ bool WriteSettingsFile(const QString& file, const Settings& settings) {
     for (QLatin1String key : SettingsWriteOrder)
         ordered.append(
             {QString(key), fieldOf(key).write(settings).value_or(defaults.value(QString(key)))});
-    return WriteSettings(file, QLatin1String(SettingsSection), ordered);
+    return WriteSettings(file, QLatin1String(SettingsSection), ordered, error);
 }

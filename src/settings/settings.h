@@ -36,4 +36,4 @@ struct Settings {
 Settings ReadSettingsFile(const QString& file);
 // Writes every key in the write order with one read and one atomic write; an empty field
 // writes its default. False when the file could not be written.
-bool WriteSettingsFile(const QString& file, const Settings& settings);
+bool WriteSettingsFile(const QString& file, const Settings& settings, QString* error = nullptr);

@@ -144,18 +144,21 @@ bool WriteSetting(const QString& file, const QString& section, const QString& ke
 }
 
 bool WriteSettings(const QString& file, const QString& section,
-                   const QList<QPair<QString, QString>>& values) {
+                   const QList<QPair<QString, QString>>& values, QString* error) {
     QStringList lines;
     if (QFileInfo::exists(file)) {
         // Writing over a file we could not read would throw away every other setting.
         const auto text = textfile::readText(file);
-        if (!text)
+        if (!text) {
+            if (error)
+                *error = QStringLiteral("今の設定ファイルを読み込めません。");
             return false;
+        }
         lines = splitSettingLines(*text);
     }
     for (const auto& [key, value] : values)
         applySetting(lines, section, key, singleLine(value));
-    return textfile::writeText(file, lines.join(lineBreak));
+    return textfile::writeText(file, lines.join(lineBreak), error);
 }
 
 bool MigrateOldSettings(const QString& programDir, Prompts& prompts) {

@@ -45,7 +45,7 @@ bool WriteSetting(const QString& file, const QString& section, const QString& ke
 
 // The same as WriteSetting for each pair in order, with one read and one write.
 bool WriteSettings(const QString& file, const QString& section,
-                   const QList<QPair<QString, QString>>& values);
+                   const QList<QPair<QString, QString>>& values, QString* error = nullptr);
 
 // Converts the previous version's "kovrane3.ini" in programDir into "kovrane4.ini", but only
 // when there is no "kovrane4.ini" yet: a current file is what the program goes on with, and

@@ -139,6 +139,11 @@ private:
     // The frame title when the frame page exists under root, else that it is missing.
     void updateFrameStatus(const QString& root);
     void hidePanels();
+    // Moves the "Diary" folder from into toDir, after removing one already there; false
+    // (the user told, with what stays unchanged) when the pages did not all move.
+    bool moveDiaryFolder(const QString& from, const QString& toDir, const QString& unchanged);
+    // The diary folder button's move, with its refusals and notices; true when it moved.
+    bool moveDiaryTo(const QString& oldDir, const QString& newDir);
     void recordPosition();
     void minimise();
     void dayClicked(int cell);

@@ -22,43 +22,74 @@ const QString doneText = QStringLiteral("完了");
 
 void MainWindow::chooseDiaryFolder() {
     const QString oldDir = m_settingsPanel->shownDiaryDir();
-    QString newDir = SelectFolder(m_shell, oldDir);
-    if (newDir != oldDir) {
-        // The same folder spelt another way, or folders inside one another, would have
-        // the delete below remove the very pages that are to move.
-        const bool overlap =
-            folderops::isSameOrInside(newDir, oldDir) || folderops::isSameOrInside(oldDir, newDir);
-        const bool programFolder =
-            folderops::canonicalPath(newDir) == folderops::canonicalPath(m_programDir);
-        if (overlap || programFolder) {
-            m_prompts.exclamation(
-                overlap ? QStringLiteral("新しいフォルダは現在の日記フォルダと同じ場所か、"
-                                         "一方が他方の中にあります。\n日記は移動しません。")
-                        : QStringLiteral("アプリケーションのフォルダは日記フォルダにできません。\n"
-                                         "日記は移動しません。"),
-                QStringLiteral("警告"));
-            newDir = oldDir;
-        } else {
-            m_prompts.notice(QStringLiteral("現在の日記フォルダを新しいフォルダに移動します。"),
-                             infoCaption);
-            const QString target = DiaryFolderPath(newDir);
-            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-                ShellFileOp(m_shell, m_prompts, target, QString(), 3);
-            ShellFileOp(m_shell, m_prompts, DiaryFolderPath(oldDir), newDir, 1);
-            m_prompts.notice(doneText, infoCaption);
-        }
+    const QString newDir = SelectFolder(m_shell, oldDir);
+    if (newDir == oldDir || !moveDiaryTo(oldDir, newDir)) {
+        // Nothing moved: the calendar still goes back to the entry being edited.
+        showMonthOf(m_selectedDate);
+        updateEntryStatus(m_selectedDate);
+        return;
     }
     m_settingsPanel->showDiaryDir(newDir);
     m_diaryDir = StripTrailingSeparator(newDir);
     QDir().mkdir(DiaryFolderPath(m_diaryDir));
     // The calendar goes back to the month of the entry being edited.
-    setShownMonth(m_selectedDate.left(7));
-    FillCalendar(m_selectedDate.left(4), m_selectedDate.mid(5, 2));
+    showMonthOf(m_selectedDate);
     updateEntryStatus(m_selectedDate);
     updateFrameStatus(m_diaryDir);
+    // Remembered at once: a crash now must not send the next start to the old folder.
+    emit settingsChanged();
+}
+
+bool MainWindow::moveDiaryTo(const QString& oldDir, const QString& newDir) {
+    // The same folder spelt another way, or folders inside one another, would have the
+    // delete below remove the very pages that are to move.
+    const bool overlap =
+        folderops::isSameOrInside(newDir, oldDir) || folderops::isSameOrInside(oldDir, newDir);
+    const bool programFolder =
+        folderops::canonicalPath(newDir) == folderops::canonicalPath(m_programDir);
+    if (overlap || programFolder) {
+        m_prompts.exclamation(
+            overlap ? QStringLiteral("新しいフォルダは現在の日記フォルダと同じ場所か、"
+                                     "一方が他方の中にあります。\n日記は移動しません。")
+                    : QStringLiteral("アプリケーションのフォルダは日記フォルダにできません。\n"
+                                     "日記は移動しません。"),
+            QStringLiteral("警告"));
+        return false;
+    }
+    m_prompts.notice(QStringLiteral("現在の日記フォルダを新しいフォルダに移動します。"),
+                     infoCaption);
+    if (!moveDiaryFolder(DiaryFolderPath(oldDir), newDir,
+                         QStringLiteral("日記フォルダは変わりません。")))
+        return false;
+    m_prompts.notice(doneText, infoCaption);
+    return true;
+}
+
+bool MainWindow::moveDiaryFolder(const QString& from, const QString& toDir,
+                                 const QString& unchanged) {
+    // A "Diary" already at the target goes first (asked, to the trash), or nothing moves.
+    const QString target = DiaryFolderPath(toDir);
+    if ((QFileInfo::exists(target) || QFileInfo(target).isSymLink()) &&
+        !ShellFileOp(m_shell, m_prompts, target, QString(), 3)) {
+        m_prompts.exclamation(QStringLiteral("移動先の「Diary」フォルダが残っているため、"
+                                             "日記は移動しませんでした。\n") +
+                                  unchanged,
+                              QStringLiteral("警告"));
+        return false;
+    }
+    // No "Diary" yet: there are no pages to move.
+    if ((QFileInfo::exists(from) || QFileInfo(from).isSymLink()) &&
+        !ShellFileOp(m_shell, m_prompts, from, toDir, 1)) {
+        m_prompts.exclamation(QStringLiteral("日記を移動できませんでした。\n") + unchanged,
+                              QStringLiteral("警告"));
+        return false;
+    }
+    return true;
 }
 
 void MainWindow::switchDiaryMode(DiaryMode mode) {
+    const DiaryMode other =
+        mode == DiaryMode::SingleSheet ? DiaryMode::SeparatePage : DiaryMode::SingleSheet;
     if (m_loadDone && !m_diaryDir.isEmpty()) {
         const QString diaryPages = DiaryFolderPath(m_diaryDir);
         const QString programPages = DiaryFolderPath(m_programDir);
@@ -70,8 +101,7 @@ void MainWindow::switchDiaryMode(DiaryMode mode) {
                 QStringLiteral("日記フォルダとアプリケーションのフォルダが重なっているため、"
                                "日記を移動できません。\n出力の形式は変わりません。"),
                 QStringLiteral("警告"));
-            m_settingsPanel->showDiaryMode(mode == DiaryMode::SingleSheet ? DiaryMode::SeparatePage
-                                                                          : DiaryMode::SingleSheet);
+            m_settingsPanel->showDiaryMode(other);
             return;
         }
         const bool single = mode == DiaryMode::SingleSheet;
@@ -79,13 +109,15 @@ void MainWindow::switchDiaryMode(DiaryMode mode) {
             single ? QStringLiteral("現在の日記フォルダをアプリケーションフォルダに移動します。")
                    : QStringLiteral("アプリケーションフォルダの日記を日記フォルダに移動します。"),
             infoCaption);
-        const QString from = single ? diaryPages : programPages;
-        const QString to = single ? programPages : diaryPages;
-        if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
-            ShellFileOp(m_shell, m_prompts, to, QString(), 3);
-        ShellFileOp(m_shell, m_prompts, from, single ? m_programDir : m_diaryDir, 1);
+        // The mode changes only when the pages are where it looks for them.
+        if (!moveDiaryFolder(single ? diaryPages : programPages, single ? m_programDir : m_diaryDir,
+                             QStringLiteral("出力の形式は変わりません。"))) {
+            m_settingsPanel->showDiaryMode(other);
+            return;
+        }
         m_prompts.notice(doneText, infoCaption);
         MoveEffect();
+        emit settingsChanged();
     }
     if (!m_diaryDir.isEmpty())
         QDir().mkdir(DiaryFolderPath(m_diaryDir));

@@ -32,11 +32,12 @@ TEST(QuitSignals, EverySignalThatEndsTheProgramWritesTheSettings) {
         process.start(executable, {});
         ASSERT_TRUE(process.waitForStarted(10000));
         // Up once it holds its single-instance lock, which it takes before reading anything.
+        const QString lock = program.filePath(QStringLiteral("zeruriru4.lock"));
         QElapsedTimer waited;
         waited.start();
-        while (QDir(runtime.path()).isEmpty(QDir::Files | QDir::Hidden) && waited.elapsed() < 20000)
+        while (!QFile::exists(lock) && waited.elapsed() < 20000)
             QThread::msleep(20);
-        ASSERT_FALSE(QDir(runtime.path()).isEmpty(QDir::Files | QDir::Hidden));
+        ASSERT_TRUE(QFile::exists(lock));
 
         ::kill(pid_t(process.processId()), signal);
         ASSERT_TRUE(process.waitForFinished(20000));

@@ -114,6 +114,7 @@ TEST_F(WindowTest, FirstRunCancelledEndsAndWritesNothing) {
     EXPECT_EQ(shell.folderTitles,
               QStringList{QStringLiteral("Webページの保存先を選択してください")});
     EXPECT_TRUE(prompts.boxes().isEmpty());
+    program.reset(); // the program ends, and gives its lock back
     EXPECT_EQ(QDir(programDir).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("topic.sav")});
     EXPECT_EQ(bytes(programDir + QStringLiteral("/topic.sav")), QByteArray("old topics\r\n"));

@@ -90,11 +90,11 @@ sleep 1 # file times of one second apart tell what changed
 pid=$!
 # Running once it holds its single-instance lock; then told to end, it writes its settings.
 for _ in $(seq 300); do
-  [ -n "$(ls -A "$tmp/runtime")" ] && break
+  [ -e "$data/zeruriru4.lock" ] && break
   kill -0 "$pid" 2>/dev/null || { cat "$tmp/program.log" >&2; fail "the program ended early"; }
   sleep 0.1
 done
-[ -n "$(ls -A "$tmp/runtime")" ] || fail "the program took no lock within 30 s"
+[ -e "$data/zeruriru4.lock" ] || fail "the program took no lock within 30 s"
 sleep 1
 kill -TERM "$pid"
 status=0

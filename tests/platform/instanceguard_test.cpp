@@ -43,8 +43,11 @@ constexpr const char* childModeVar = "ZERURIRU4_GUARD_CHILD_MODE";
 
 class SecondCopy {
 public:
-    SecondCopy(const QString& programDir, const QString& mode) {
+    SecondCopy(const QString& programDir, const QString& mode,
+               const QList<QPair<QString, QString>>& extra = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : extra)
+            env.insert(name, value);
         env.insert(QString::fromLatin1(childDirVar), programDir);
         env.insert(QString::fromLatin1(childModeVar), mode);
         m_process.setProcessEnvironment(env);
@@ -102,15 +105,16 @@ TEST_F(InstanceGuardTest, OneCopyPerProgramFolderInOneProcess) {
     EXPECT_TRUE(second.tryAcquire());
 }
 
-TEST_F(InstanceGuardTest, LockStaysOutOfTheProgramFolder) {
+TEST_F(InstanceGuardTest, TheLockLivesInTheProgramFolderWhateverTheEnvironment) {
     InstanceGuard guard(m_programDir);
     ASSERT_TRUE(guard.tryAcquire());
+    EXPECT_EQ(guard.lockFilePath(), m_programDir + u"/zeruriru4.lock"_s);
     EXPECT_TRUE(QFileInfo::exists(guard.lockFilePath()));
-    EXPECT_EQ(guard.lockFilePath(), InstanceGuard::defaultLockFilePath(m_programDir));
-    EXPECT_FALSE(guard.lockFilePath().startsWith(m_programDir));
-    EXPECT_TRUE(QDir(m_programDir)
-                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                    .isEmpty());
+    // A second copy started with another runtime and temporary folder still meets it.
+    SecondCopy child(m_programDir, u"hold"_s,
+                     {{u"XDG_RUNTIME_DIR"_s, m_tmp.filePath(u"elsewhere"_s)},
+                      {u"TMPDIR"_s, m_tmp.filePath(u"elsewhere"_s)}});
+    EXPECT_EQ(child.answer(), u"refused"_s);
 }
 
 TEST_F(InstanceGuardTest, AnotherProcessIsRefusedWhileTheFirstRuns) {
@@ -138,7 +142,7 @@ TEST_F(InstanceGuardTest, LockOfACrashedCopyDoesNotBlockTheNextStart) {
         SecondCopy child(m_programDir, u"crash"_s);
         ASSERT_EQ(child.answer(), u"acquired"_s);
     }
-    ASSERT_TRUE(QFileInfo::exists(InstanceGuard::defaultLockFilePath(m_programDir)));
+    ASSERT_TRUE(QFileInfo::exists(InstanceGuard::lockFilePath(m_programDir)));
     InstanceGuard guard(m_programDir);
     EXPECT_TRUE(guard.tryAcquire());
 }
@@ -155,11 +159,12 @@ TEST_F(InstanceGuardTest, CopiesStartedTogetherLeaveExactlyOneRunning) {
 }
 
 TEST_F(InstanceGuardTest, AGuardThatCannotLockLetsTheProgramStart) {
+    // A program "folder" that is a file: no lock can be made there, even by root.
     const QString notADir = m_tmp.filePath(u"file"_s);
     QFile file(notADir);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_TRUE(InstanceGuard(m_programDir, notADir).tryAcquire());
+    EXPECT_TRUE(InstanceGuard(notADir).tryAcquire());
 }
 
 TEST(ShowAlreadyRunning, IsAStopNoticeWithWarningCaption) {

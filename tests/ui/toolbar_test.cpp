@@ -204,7 +204,8 @@ TEST_F(ToolbarTest, SaveInSingleSheetModeRebuildsTheMonthSheet) {
     EXPECT_TRUE(text.endsWith(QStringLiteral("</HTML>\r\n\r\n")));
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("Form4")), nullptr); // gone again
     EXPECT_EQ(QDir(programDir).entryList(QDir::Files),
-              QStringList{QStringLiteral("kovrane4.ini")}); // no scratch file
+              QStringList({QStringLiteral("kovrane4.ini"),
+                           QStringLiteral("zeruriru4.lock")})); // no scratch file
 
     // A sheet that cannot be written is said, and the save is not reported done.
     QFile::remove(sheet);
