@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
     // Every way out keeps the unsaved text and writes the settings, without a question; a
     // signal that arrives while start-up shows a dialog ends the program as well.
     QObject::connect(&quitSignals, &QuitSignals::received, &program, &DiaryProgram::quit);
+    QObject::connect(&program, &DiaryProgram::endRequested, &app,
+                     [] { QCoreApplication::exit(0); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
                      [&program, &window](QSessionManager&) {
                          window.keepDraftNow();

@@ -12,7 +12,6 @@
 #include "settings/settingskeys.h"
 #include "ui/mainwindow.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
 
@@ -104,8 +103,8 @@ void DiaryProgram::quit() {
     m_quitRequested = true;
     if (m_started)
         shutDown(Listener::Terminal);
-    // Ends every event loop, a dialog's included; start-up notices and stops.
-    QCoreApplication::exit(0);
+    // Every event loop ends, a dialog's included; start-up notices and stops.
+    emit endRequested();
 }
 
 void DiaryProgram::tell(Listener listener, const QString& what, const QString& path,

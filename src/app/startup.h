@@ -40,6 +40,10 @@ public:
     QString settingsPath() const;
     QString topicPath() const;
 
+signals:
+    // Every event loop is to end, a dialog's included: the program is ending.
+    void endRequested();
+
 private:
     void loadTopics();
     void tell(Listener listener, const QString& what, const QString& path, const QString& reason);

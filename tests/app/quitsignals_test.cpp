@@ -55,3 +55,31 @@ TEST(QuitSignals, EverySignalThatEndsTheProgramWritesTheSettings) {
         EXPECT_EQ(lines->at(5), QStringLiteral("FrameTitle=Kovrane"));
     }
 }
+
+// A first run waits in the folder picker; a signal then ends the program all the same, and
+// it leaves no settings file behind, as a cancelled first run does.
+TEST(QuitSignals, ASignalDuringAStartUpDialogEndsTheProgram) {
+    QTemporaryDir program;
+    const QString executable = program.filePath(QStringLiteral("zeruriru4"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZERURIRU4_EXECUTABLE), executable));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(executable, {});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    const QString lock = program.filePath(QStringLiteral("zeruriru4.lock"));
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(lock) && waited.elapsed() < 20000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(lock));
+    QThread::msleep(1000); // the picker is open by now
+    ASSERT_EQ(process.state(), QProcess::Running);
+
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("kovrane4.ini"))));
+}

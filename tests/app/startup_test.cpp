@@ -1,3 +1,4 @@
+#include "fakes/smalldisk.h"
 #include "ui/windowfixture.h"
 
 #include <QCheckBox>
@@ -329,4 +330,96 @@ TEST_F(WindowTest, CloseBoxClosesTheWindowAndRunsShutdown) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(settingValue(settingsPath(), QStringLiteral("FrameTitle")), QStringLiteral("T"));
     EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(WindowTest, AQuitSignalWhileAStartUpDialogIsOpenEndsTheProgram) {
+    // The first-run folder picker is open when the signal comes.
+    shell.whilePicking = [this] { program->quit(); };
+    window = std::make_unique<MainWindow>(programDir, QDate(2002, 6, 14), prompts, shell);
+    program = std::make_unique<DiaryProgram>(*window, programDir, prompts, shell);
+    bool ended = false;
+    QObject::connect(program.get(), &DiaryProgram::endRequested, [&ended] { ended = true; });
+    shell.folderAnswer = diaryDir; // what the picker gives back once its loop has ended
+    EXPECT_EQ(program->startUp(), DiaryProgram::StartResult::QuitRequested);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(QFile::exists(settingsPath())); // nothing was read, nothing is written
+}
+
+namespace {
+
+int failSettingsAndTopics(textfile::WriteStep step, const QString& path) {
+    return step == textfile::WriteStep::Write && (path.endsWith(QStringLiteral("kovrane4.ini")) ||
+                                                  path.endsWith(QStringLiteral("topic.sav")))
+               ? ENOSPC
+               : 0;
+}
+
+} // namespace
+
+TEST_F(StartedWindowTest, SettingsAndTopicsThatCannotBeWrittenAtShutdownAreSaidAndKept) {
+    const QByteArray settingsBefore = bytes(settingsPath());
+    writeBytes(programDir + QStringLiteral("/topic.sav"), "");
+    textfile::setWriteFaultForTesting(failSettingsAndTopics);
+    window->show();
+    window->close();
+    textfile::setWriteFaultForTesting(nullptr);
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    EXPECT_EQ(
+        prompts.boxes()[0].text,
+        QStringLiteral("設定を保存できませんでした。\n") + settingsPath() +
+            QStringLiteral(
+                "\nディスクの空き容量が足りません。\n以前のファイルはそのまま残しています。"));
+    EXPECT_EQ(prompts.boxes()[0].caption, QStringLiteral("注意！！"));
+    EXPECT_TRUE(
+        prompts.boxes()[1].text.startsWith(QStringLiteral("小ネタを保存できませんでした。\n")));
+    EXPECT_EQ(bytes(settingsPath()), settingsBefore);
+}
+
+TEST(FullDisk, SavingOnAFullDiskKeepsThePageAndTheSettingsAndSaysSo) {
+    SmallDisk disk(512);
+    if (!disk.available())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    const QString programDir = disk.path() + QStringLiteral("/program");
+    const QString diaryDir = disk.path() + QStringLiteral("/diary");
+    QDir().mkpath(programDir);
+    QDir().mkpath(diaryDir + QStringLiteral("/Diary/2002_06"));
+    ASSERT_TRUE(textfile::writeText(programDir + QStringLiteral("/kovrane4.ini"),
+                                    QStringLiteral("[Kovrane4]\r\nDiaryDir=") + diaryDir));
+    const QString page = diaryDir + QStringLiteral("/Diary/2002_06/06_14.html");
+    ASSERT_TRUE(
+        textfile::writeText(page, QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE>前の日記</TITLE>\r\n"
+                                                 "</HEAD>\r\n<BODY>\r\n<BASEFONT SIZE=\"3\">"
+                                                 "x<BR>\r\n前<BR>\r\n</BODY>\r\n</HTML>\r\n")));
+    const QByteArray pageBefore = fileBytes(page);
+    FakePrompts prompts;
+    FakeShell shell;
+    {
+        MainWindow window(programDir, QDate(2002, 6, 14), prompts, shell);
+        DiaryProgram program(window, programDir, prompts, shell);
+        ASSERT_EQ(program.startUp(), DiaryProgram::StartResult::Ready);
+        const QByteArray settingsBefore = fileBytes(programDir + QStringLiteral("/kovrane4.ini"));
+        window.findChild<QLineEdit*>(QStringLiteral("Text2"))
+            ->setText(QStringLiteral("新しい日記"));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))
+            ->setPlainText(QString(20000, u'字'));
+        disk.fill();
+        prompts.answer(Prompts::Button::Yes); // overwrite
+        EXPECT_EQ(window.DiarySave(), MainWindow::SaveOutcome::Failed);
+        ASSERT_EQ(prompts.boxes().size(), 2);
+        EXPECT_TRUE(
+            prompts.boxes()[1].text.contains(QStringLiteral("ディスクの空き容量が足りません。")));
+        EXPECT_EQ(fileBytes(page), pageBefore);
+        EXPECT_TRUE(window.entryDirty());
+
+        prompts.clear();
+        prompts.answer(Prompts::Button::Yes); // close without saving
+        window.show();
+        window.close();
+        EXPECT_EQ(fileBytes(programDir + QStringLiteral("/kovrane4.ini")), settingsBefore);
+        EXPECT_TRUE(
+            prompts.boxes().last().text.startsWith(
+                QStringLiteral("小ネタを保存できませんでした。")) ||
+            prompts.boxes().last().text.startsWith(QStringLiteral("設定を保存できませんでした。")));
+    }
+    EXPECT_EQ(fileBytes(page), pageBefore);
 }

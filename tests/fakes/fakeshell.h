@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPixmap>
+#include <functional>
 
 // Answers the pickers from preset values and records what was asked of the desktop.
 class FakeShell : public Shell {
@@ -25,8 +26,12 @@ public:
     bool iconsFound = false;
     QStringList iconRequests;
 
+    // Runs while the folder picker would be open.
+    std::function<void()> whilePicking;
     std::optional<QString> pickFolder(const QString& title) override {
         folderTitles.append(title);
+        if (whilePicking)
+            whilePicking();
         return folderAnswer;
     }
     std::optional<QString> pickOpenFile(QWidget*, const OpenFileRequest& request) override {

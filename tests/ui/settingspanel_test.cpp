@@ -322,6 +322,7 @@ TEST_F(SettingsPanelTest, DiaryFolderThatOverlapsTheOldOneOrIsTheProgramFolderIs
         link,                                  // through a link
         diaryDir + u"/pict/.."_s,              // through ".."
         diaryDir + u"/Diary/2002_06/inside"_s, // inside the pages that would move
+        QFileInfo(diaryDir).absolutePath(),    // a folder that holds the diary folder
         programDir,                            // the program's own folder
     };
     for (const QString& choice : choices) {
@@ -343,4 +344,56 @@ TEST_F(SettingsPanelTest, DiaryFolderThatOverlapsTheOldOneOrIsTheProgramFolderIs
     click("Command1");
     EXPECT_TRUE(prompts.boxes().isEmpty());
     EXPECT_TRUE(shell.moves.isEmpty());
+}
+
+TEST_F(SettingsPanelTest, MovesAndModeSwitchesAreRememberedAtOnceAndOnlyWhenTheyHappened) {
+    writeDiary(diaryDir);
+    const auto pages = treeSnapshot(diaryDir + u"/Diary"_s);
+    auto stored = [this] { return ReadSettingsFile(settingsPath()); };
+
+    // The user keeps the target's own "Diary": nothing moves and nothing says done.
+    QTemporaryDir kept;
+    writeBytes(kept.path() + u"/Diary/2001_01/01_01.html"_s, "old page");
+    shell.folderAnswer = kept.path();
+    prompts.answer(Button::No);
+    click("Command1");
+    ASSERT_EQ(prompts.boxes().size(), 3);
+    EXPECT_EQ(prompts.boxes()[2].text,
+              u"移動先の「Diary」フォルダが残っているため、日記は移動しませんでした。\n"
+              u"日記フォルダは変わりません。"_s);
+    EXPECT_EQ(window->diaryDir(), diaryDir);
+    EXPECT_EQ(labelText("Label10"), diaryDir);
+    EXPECT_EQ(treeSnapshot(diaryDir + u"/Diary"_s), pages);
+    EXPECT_TRUE(QFile::exists(kept.path() + u"/Diary/2001_01/01_01.html"_s));
+
+    // A move that fails (its copy did not check out): the same.
+    QTemporaryDir failing;
+    shell.realFolders = false;
+    shell.folderOpsSucceed = false;
+    shell.folderAnswer = failing.path();
+    prompts.clear();
+    click("Command1");
+    EXPECT_EQ(texts(prompts.boxes()),
+              QStringList({u"現在の日記フォルダを新しいフォルダに移動します。"_s,
+                           u"日記を移動できませんでした。\n日記フォルダは変わりません。"_s}));
+    EXPECT_EQ(window->diaryDir(), diaryDir);
+    control<QRadioButton>("Option1_0")->click();
+    EXPECT_EQ(texts(prompts.boxes()).last(),
+              u"日記を移動できませんでした。\n出力の形式は変わりません。"_s);
+    EXPECT_TRUE(control<QRadioButton>("Option1_1")->isChecked());
+    EXPECT_EQ(window->diaryMode(), DiaryMode::SeparatePage);
+    EXPECT_EQ(stored().diaryDir, diaryDir);
+
+    // A move that happened is in the settings file before anything else can go wrong.
+    QTemporaryDir moved;
+    shell.realFolders = true;
+    shell.folderAnswer = moved.path();
+    prompts.clear();
+    click("Command1");
+    EXPECT_EQ(texts(prompts.boxes()).last(), u"完了"_s);
+    EXPECT_EQ(stored().diaryDir, moved.path());
+    EXPECT_EQ(treeSnapshot(moved.path() + u"/Diary"_s), pages);
+    control<QRadioButton>("Option1_0")->click();
+    EXPECT_EQ(stored().diaryMode, 0);
+    EXPECT_EQ(treeSnapshot(programDir + u"/Diary"_s), pages);
 }

@@ -1,0 +1,488 @@
+#include "diary/draft.h"
+#include "ui/windowfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+
+using Button = Prompts::Button;
+using Icon = Prompts::Icon;
+
+namespace {
+
+const QString closeQuestion =
+    QStringLiteral("保存されていない日記があります。終了してもよろしいですか？");
+const QString savedPage = QStringLiteral(
+    "<HTML>\r\n<HEAD>\r\n<TITLE>Saved</TITLE>\r\n<!--雪-->\r\n</HEAD>\r\n"
+    "<BODY>\r\n<BASEFONT SIZE=\"3\">x<BR>\r\nsaved body<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n");
+
+} // namespace
+
+// A window on 2002/06/14 whose page may hold a saved entry.
+class UnsavedTest : public StartedWindowTest {
+public:
+    QString dayPage = diaryDir + QStringLiteral("/Diary/2002_06/06_14.html");
+
+    QLineEdit* titleEdit() const { return control<QLineEdit>("Text2"); }
+    QPlainTextEdit* bodyEdit() const { return control<QPlainTextEdit>("Text1"); }
+    void type(const QString& title, const QString& body) {
+        titleEdit()->setText(title);
+        bodyEdit()->setPlainText(body);
+    }
+    // The day has a page, read into the editor.
+    void readSavedPage() {
+        writeBytes(dayPage, textfile::encode(savedPage));
+        ASSERT_EQ(window->ReadDiary(), MainWindow::ReadOutcome::Read);
+        ASSERT_FALSE(window->entryDirty());
+    }
+    void chooseWeather(int index) {
+        QTest::mouseClick(control("Picture9"), Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mouseClick(control(("Image9_" + std::to_string(index)).c_str()), Qt::LeftButton);
+    }
+    void clickDay(int cell) {
+        QTest::mouseClick(control(("Label11_" + std::to_string(cell)).c_str()), Qt::LeftButton);
+    }
+    // Closes the window, answering No to a close question; whether one was asked.
+    bool closeAsks() {
+        window->show();
+        prompts.clear();
+        prompts.answer(Button::No);
+        window->close();
+        bool asked = false;
+        for (const auto& box : prompts.boxes())
+            asked = asked || box.text == closeQuestion;
+        if (!asked)
+            prompts.clear();
+        return asked;
+    }
+    FakePrompts& fakePrompts() { return prompts; }
+    using WindowTest::control;
+    using WindowTest::labelText;
+    MainWindow& mainWindow() { return *window; }
+};
+
+// Every path that touches the entry leaves the unsaved state exact, and the close box asks
+// exactly when text would be lost.
+struct Path {
+    const char* name;
+    std::function<void(UnsavedTest&)> act;
+    bool dirty;
+};
+
+class UnsavedPathTest : public UnsavedTest, public ::testing::WithParamInterface<Path> {};
+
+TEST_P(UnsavedPathTest, UnsavedStateAndCloseQuestion) {
+    GetParam().act(*this);
+    EXPECT_TRUE(prompts.scriptUsedUp());
+    EXPECT_EQ(window->entryDirty(), GetParam().dirty);
+    EXPECT_EQ(closeAsks(), GetParam().dirty);
+}
+
+namespace {
+
+const Path paths[] = {
+    {"CalendarTile",
+     [](UnsavedTest& t) {
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.mainWindow().outputTileClicked(1);
+     },
+     true},
+    {"FrameTile",
+     [](UnsavedTest& t) {
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.fakePrompts().answerInput(QStringLiteral("F"));
+         t.mainWindow().outputTileClicked(2);
+     },
+     true},
+    {"DiaryTileNewDay",
+     [](UnsavedTest& t) {
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.fakePrompts().answer(Button::No); // no calendar page
+         t.mainWindow().outputTileClicked(0);
+     },
+     false},
+    {"DiaryTileOverwriteNo",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.fakePrompts().answer(Button::No);
+         t.mainWindow().outputTileClicked(0);
+     },
+     true},
+    {"DiaryTileOverwriteYes",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.fakePrompts().answer(Button::Yes);
+         t.mainWindow().outputTileClicked(0);
+     },
+     false},
+    {"CtrlSOverwriteNo",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.fakePrompts().answer(Button::No);
+         t.mainWindow().show();
+         QApplication::setActiveWindow(&t.mainWindow());
+         t.titleEdit()->setFocus();
+         QTest::keyClick(t.titleEdit(), Qt::Key_S, Qt::ControlModifier);
+     },
+     true},
+    {"ReadYes",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.fakePrompts().answer(Button::Yes);
+         t.mainWindow().MenuClick(1);
+     },
+     false},
+    {"ReadNo",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.fakePrompts().answer(Button::No);
+         t.mainWindow().MenuClick(1);
+     },
+     true},
+    {"ReadNoWithoutDayPage",
+     [](UnsavedTest& t) {
+         QDir().mkpath(QFileInfo(t.dayPage).path());
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.fakePrompts().answer(Button::No);
+         t.mainWindow().MenuClick(1);
+     },
+     true},
+    {"ReadNoWithoutMonthFolder",
+     [](UnsavedTest& t) {
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.fakePrompts().answer(Button::No);
+         t.mainWindow().MenuClick(1);
+     },
+     true},
+    {"ReadYesWithoutDayPage",
+     [](UnsavedTest& t) {
+         QDir().mkpath(QFileInfo(t.dayPage).path());
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.fakePrompts().answer(Button::Yes);
+         t.mainWindow().MenuClick(1);
+     },
+     false},
+    {"DayClickWithClickReadNo",
+     [](UnsavedTest& t) {
+         t.control<QCheckBox>("Check2")->setChecked(true);
+         t.readSavedPage();
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.fakePrompts().answer(Button::No);
+         t.clickDay(20); // 2002/06/15
+         // The kept text stays with its day: the next save is not another day's.
+         EXPECT_EQ(t.mainWindow().selectedDate(), QStringLiteral("2002/06/14"));
+         EXPECT_EQ(t.labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：有り"));
+     },
+     true},
+    {"MonthChange",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         QTest::mouseClick(t.control("Label1_1"), Qt::LeftButton);
+     },
+     true},
+    {"SingleSheetSave",
+     [](UnsavedTest& t) {
+         t.control<QRadioButton>("Option1_0")->click();
+         t.fakePrompts().clear();
+         t.type(QStringLiteral("T"), QStringLiteral("b"));
+         t.fakePrompts().answer(Button::No); // no calendar page
+         t.mainWindow().MenuClick(0);
+     },
+     false},
+    {"WeatherOnAReadEntry",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.chooseWeather(0);
+     },
+     true},
+    {"WeatherChosenBack",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.chooseWeather(0);
+         t.chooseWeather(7); // 雪, as saved
+     },
+     false},
+    {"PhotoOnAReadEntry",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.mainWindow().setPhotoName(QStringLiteral("p.jpg"));
+     },
+     true},
+    {"TypedAndUndone",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.mainWindow().show();
+         QTest::keyClicks(t.titleEdit(), "abc");
+         for (int i = 0; i < 3; ++i)
+             QTest::keyClick(t.titleEdit(), Qt::Key_Backspace);
+     },
+     false},
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Paths, UnsavedPathTest, ::testing::ValuesIn(paths),
+                         [](const ::testing::TestParamInfo<Path>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- drafts -------------------------------------------------------------------------------
+
+TEST_F(UnsavedTest, UnsavedTextIsKeptAsADraftWithinTwoSecondsAndGoesOnceSaved) {
+    const QString draft = window->draftPath();
+    type(QStringLiteral("題"), QStringLiteral("一行目\r\n二行目"));
+    window->setWeatherName(QStringLiteral("雨"));
+    EXPECT_FALSE(QFile::exists(draft)); // never written on the key path
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(draft) && waited.elapsed() < 2000)
+        QTest::qWait(50);
+    window->keepDraftNow(); // the write that was due is on disk now
+    ASSERT_TRUE(QFile::exists(draft));
+    const auto kept = ParseDraft(*textfile::readLines(draft));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->date, QStringLiteral("2002/06/14"));
+    EXPECT_EQ(kept->title, QStringLiteral("題"));
+    EXPECT_EQ(kept->body, QStringLiteral("一行目\r\n二行目"));
+    EXPECT_EQ(kept->weather, QStringLiteral("雨"));
+
+    prompts.answer(Button::No); // no calendar page
+    ASSERT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved);
+    window->keepDraftNow();
+    EXPECT_FALSE(QFile::exists(draft));
+}
+
+TEST_F(UnsavedTest, DraftRoundTripsEveryField) {
+    const DiaryEntry e{QStringLiteral("2024/02/29"), QStringLiteral("T <&> 髙"),
+                       QStringLiteral("\r\na\nb\r\n\r\n😀 x\r\n"), QStringLiteral("晴れ"),
+                       QStringLiteral("p q.jpg")};
+    const QString path = programDir + QStringLiteral("/d.sav");
+    ASSERT_TRUE(textfile::writeText(path, DraftText(e)));
+    const auto back = ParseDraft(*textfile::readLines(path));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->date, e.date);
+    EXPECT_TRUE(SameEntryContent(*back, e));
+    EXPECT_FALSE(ParseDraft({QStringLiteral("Zeruriru4 draft 1"), QStringLiteral("date=2023/02/29"),
+                             QStringLiteral("weather="), QStringLiteral("photo="),
+                             QStringLiteral("title="), QStringLiteral("body")}));
+}
+
+class DraftStartTest : public WindowTest {
+protected:
+    QString draftPath() const { return programDir + QStringLiteral("/draft.sav"); }
+    void SetUp() override { writeSettingsWith({}); }
+    void writeDraft(const DiaryEntry& e) {
+        ASSERT_TRUE(textfile::writeText(draftPath(), DraftText(e)));
+    }
+    const DiaryEntry draft{QStringLiteral("2002/05/03"), QStringLiteral("消えない日記"),
+                           QStringLiteral("途中まで\r\n書いた"), QStringLiteral("曇り"), QString()};
+};
+
+TEST_F(DraftStartTest, YesRestoresTheDraftOnItsDayUnsaved) {
+    writeDraft(draft);
+    prompts.answer(Button::Yes);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    const auto& box = prompts.boxes()[0];
+    EXPECT_EQ(box.text, QStringLiteral("保存されていない日記が残っています。復元しますか？"));
+    EXPECT_EQ(box.caption, QStringLiteral("確認"));
+    EXPECT_EQ(box.icon, Icon::Question);
+    EXPECT_EQ(box.buttons, Prompts::Buttons::YesNo);
+    EXPECT_EQ(box.defaultButton, Button::Yes);
+    EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/05/03"));
+    EXPECT_EQ(window->shownMonth(), QStringLiteral("2002/05"));
+    EXPECT_EQ(control<QLineEdit>("Text2")->text(), draft.title);
+    EXPECT_EQ(control<QPlainTextEdit>("Text1")->toPlainText(), QStringLiteral("途中まで\n書いた"));
+    EXPECT_EQ(window->weatherName(), QStringLiteral("曇り"));
+    EXPECT_TRUE(window->entryDirty());
+    EXPECT_TRUE(QFile::exists(draftPath()));
+
+    // Saved, it is in its day's page and the draft is gone.
+    prompts.answer(Button::No);
+    ASSERT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved);
+    window->keepDraftNow();
+    EXPECT_FALSE(QFile::exists(draftPath()));
+    EXPECT_TRUE(textfile::readText(diaryDir + QStringLiteral("/Diary/2002_05/05_03.html"))
+                    ->contains(QStringLiteral("消えない日記")));
+}
+
+TEST_F(DraftStartTest, NoMovesTheDraftIntoTheDaysEarlierVersions) {
+    writeDraft(draft);
+    prompts.answer(Button::No);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    EXPECT_FALSE(QFile::exists(draftPath()));
+    EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/06/14"));
+    const auto versions = window->history().dayVersions({"2002", "05", "03"});
+    ASSERT_EQ(versions.size(), 1);
+    EXPECT_TRUE(
+        versions[0].path.startsWith(programDir + QStringLiteral("/History/2002_05/05_03/")));
+    const QString kept = *textfile::readText(versions[0].path);
+    EXPECT_TRUE(kept.contains(QStringLiteral("<TITLE>消えない日記</TITLE>")));
+    EXPECT_TRUE(kept.contains(QStringLiteral("<!--曇り-->")));
+}
+
+TEST_F(DraftStartTest, ADraftThatTheDaysPageAlreadyHoldsIsNotOffered) {
+    QDir().mkpath(diaryDir + QStringLiteral("/Diary/2002_05"));
+    PageSettings settings{0xFFFFFF, 0,     0xC0FFC0, 0, QStringLiteral("3"), QStringLiteral("pict"),
+                          false,    false, false,    0};
+    ASSERT_TRUE(textfile::writeText(diaryDir + QStringLiteral("/Diary/2002_05/05_03.html"),
+                                    DayPageWriter(draft, settings)));
+    writeDraft(draft);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(draftPath()));
+}
+
+// ---- earlier versions -----------------------------------------------------------------------
+
+TEST_F(UnsavedTest, OverwritingKeepsTheOldPageWholeInTheHistory) {
+    readSavedPage();
+    const QByteArray old = bytes(dayPage);
+    type(QStringLiteral("new"), QStringLiteral("new body"));
+    prompts.answer(Button::Yes);
+    ASSERT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved);
+    const auto versions = window->history().dayVersions({"2002", "06", "14"});
+    ASSERT_EQ(versions.size(), 1);
+    EXPECT_EQ(bytes(versions[0].path), old);
+    EXPECT_TRUE(versions[0].path.endsWith(QStringLiteral(".html")));
+    EXPECT_FALSE(versions[0].path.startsWith(diaryDir));
+
+    // A second save keeps the first save's page too, newest first.
+    const QByteArray first = bytes(dayPage);
+    type(QStringLiteral("newer"), QStringLiteral("b"));
+    prompts.answer(Button::Yes);
+    ASSERT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved);
+    const auto two = window->history().dayVersions({"2002", "06", "14"});
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(bytes(two[0].path), first);
+    EXPECT_EQ(bytes(two[1].path), old);
+}
+
+TEST_F(UnsavedTest, APageWhoseOldVersionCannotBeKeptIsNotOverwritten) {
+    readSavedPage();
+    writeBytes(programDir + QStringLiteral("/History"), "a file in the way");
+    type(QStringLiteral("new"), QStringLiteral("b"));
+    prompts.answer(Button::Yes);
+    EXPECT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Failed);
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    EXPECT_TRUE(prompts.boxes()[1].text.startsWith(
+        QStringLiteral("以前の版を保管できないため、日記を上書きしませんでした。")));
+    EXPECT_EQ(textfile::decode(bytes(dayPage)), savedPage);
+    EXPECT_TRUE(window->entryDirty());
+}
+
+TEST_F(UnsavedTest, APageChangedElsewhereIsNotOverwrittenBlindly) {
+    readSavedPage();
+    const QByteArray theirs = "<HTML>\r\n<HEAD>\r\n<TITLE>Synced</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+                              "<BASEFONT SIZE=\"3\">x<BR>\r\nfrom the phone<BR>\r\n</BODY>\r\n"
+                              "</HTML>\r\n\r\n";
+    writeBytes(dayPage, theirs);
+    type(QStringLiteral("mine"), QStringLiteral("b"));
+    prompts.answer(Button::No);
+    EXPECT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Declined);
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QStringLiteral("この日の日記はほかで変更されています。上書きしますか？"));
+    EXPECT_EQ(prompts.boxes()[0].defaultButton, Button::No);
+    EXPECT_EQ(bytes(dayPage), theirs);
+
+    prompts.answer(Button::Yes);
+    EXPECT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved);
+    const auto versions = window->history().dayVersions({"2002", "06", "14"});
+    ASSERT_EQ(versions.size(), 1);
+    EXPECT_EQ(bytes(versions[0].path), theirs);
+    // Its own page again: the next save asks the ordinary question.
+    prompts.clear();
+    prompts.answer(Button::No);
+    window->DiarySave();
+    EXPECT_EQ(prompts.boxes()[0].caption, QStringLiteral("上書きの確認"));
+    EXPECT_TRUE(prompts.boxes()[0].text.endsWith(QStringLiteral("上書きしますか？")));
+    EXPECT_TRUE(prompts.boxes()[0].text.startsWith(QStringLiteral("2002/06/14 の日記")));
+}
+
+TEST_F(UnsavedTest, EarlierVersionsAreListedNewestFirstAndOneGoesIntoTheEditorUnsaved) {
+    readSavedPage();
+    for (const char* title : {"first", "second"}) {
+        type(QString::fromLatin1(title), QStringLiteral("body of ") + QString::fromLatin1(title));
+        prompts.answer(Button::Yes);
+        ASSERT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved);
+        QTest::qWait(2); // a millisecond apart at least
+    }
+    // From the day's menu: the right-click on a day.
+    QTest::mouseClick(control("Label1_1"), Qt::LeftButton); // July shown; the day is in June
+    QTest::mouseClick(control("Label1_0"), Qt::LeftButton);
+    emit control("Label11_19")->customContextMenuRequested(QPoint(2, 2));
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("DayMenu"));
+    ASSERT_NE(menu, nullptr);
+    auto* versionsAction = menu->findChild<QAction*>(QStringLiteral("DayMenuVersions"));
+    ASSERT_NE(versionsAction, nullptr);
+    EXPECT_EQ(versionsAction->text(), QStringLiteral("以前の版…"));
+
+    QStringList rows;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("VersionList"));
+        for (int i = 0; i < list->count(); ++i)
+            rows.append(list->item(i)->text());
+        list->setCurrentRow(1);
+        shown = dialog->findChild<QPlainTextEdit*>(QStringLiteral("VersionText"))->toPlainText();
+        dialog->findChild<QPushButton*>(QStringLiteral("VersionUse"))->click();
+    });
+    QTimer::singleShot(10000, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    versionsAction->trigger();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("first"))); // replaced by the second save
+    EXPECT_TRUE(rows[1].contains(QStringLiteral("Saved")));
+    EXPECT_TRUE(rows[1].contains(QStringLiteral("x")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("saved body")));
+    EXPECT_EQ(control<QLineEdit>("Text2")->text(), QStringLiteral("Saved"));
+    EXPECT_EQ(window->weatherName(), QStringLiteral("雪"));
+    EXPECT_TRUE(window->entryDirty()); // the page still holds the second save
+    EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/06/14"));
+}
+
+// ---- the calendar's today mark --------------------------------------------------------------
+
+TEST_F(UnsavedTest, OnlyTodaysCellInTodaysMonthShowsTheTodayColour) {
+    const QColor today(0xFF, 0xC0, 0xFF);
+    auto todayCells = [&] {
+        QList<int> cells;
+        for (int i = 0; i < 42; ++i)
+            if (backOf(("Label11_" + std::to_string(i)).c_str()) == today)
+                cells.append(i);
+        return cells;
+    };
+    EXPECT_EQ(todayCells(), QList<int>{19}); // 2002/06/14
+    QTest::mouseClick(control("Label1_1"), Qt::LeftButton);
+    clickDay(19); // 2002/07/17: a day of another month selected
+    moveOver(control("Label11_10"));
+    moveOver(control("Label7"));
+    EXPECT_TRUE(todayCells().isEmpty());
+    QTest::mouseClick(control("Label1_0"), Qt::LeftButton);
+    moveOver(control("Label7"));
+    EXPECT_EQ(todayCells(), QList<int>{19});
+}
