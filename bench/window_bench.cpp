@@ -1,7 +1,9 @@
 // The window operations that run most often, and start-up with many topics. Targets:
 // MoveEffect on a month whose 31 days all have pages under 40 µs a call, with no repaint when
 // nothing changed; DiarySave of a new day with its calendar page, in a month of 30 pages,
-// under 5 ms; 10,000 topic items into the three trees under 100 ms (without icons); and the
+// under 5 ms; DiarySave over a page, with the old page kept in the history and the calendar
+// page rewritten, under 5 ms of CPU; a draft written whole to disk under 2 ms, and nothing of
+// it on the key path; 10,000 topic items into the three trees under 100 ms (without icons); and the
 // time desktop icons add to a start-up with 1,000 file items whose files exist.
 #include "app/startup.h"
 #include "base/textfile.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -119,6 +122,52 @@ void BM_DiarySaveWithCalendar(benchmark::State& state) {
         state.SkipWithError("the page was not saved");
 }
 BENCHMARK(BM_DiarySaveWithCalendar)->Unit(benchmark::kMillisecond);
+
+// Saving over the day's page: the old page goes into the history first, then the calendar
+// page is written again.
+void BM_DiarySaveOverPageWithHistoryAndCalendar(benchmark::State& state) {
+    Diary diary(QDate(2002, 6, 14), 0); // every day has a page
+    diary.window->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("T"));
+    diary.window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))
+        ->setPlainText(QString(1000, u'日'));
+    for (auto _ : state) {
+        if (diary.window->DiarySave() != MainWindow::SaveOutcome::Saved)
+            state.SkipWithError("the page was not saved");
+        diary.window->MakeCa(QStringLiteral("2002"), QStringLiteral("06"));
+    }
+    state.counters["versions"] =
+        double(diary.window->history().dayVersions({"2002", "06", "14"}).size());
+}
+BENCHMARK(BM_DiarySaveOverPageWithHistoryAndCalendar)->Unit(benchmark::kMillisecond);
+
+// A change in the title as a key press makes it: what the key path pays for the draft.
+void BM_KeyPathWithDraft(benchmark::State& state) {
+    Diary diary(QDate(2002, 6, 14), 0);
+    auto* body = diary.window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    body->setPlainText(QString(1000, u'日'));
+    auto* title = diary.window->findChild<QLineEdit*>(QStringLiteral("Text2"));
+    int n = 0;
+    for (auto _ : state)
+        title->setText(QString::number(++n));
+}
+BENCHMARK(BM_KeyPathWithDraft)->Unit(benchmark::kMicrosecond);
+
+// A draft of a 2 KB entry written whole (synced, renamed) beside the program, waited for.
+void BM_DraftWrite(benchmark::State& state) {
+    Diary diary(QDate(2002, 6, 14), 0);
+    diary.window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))
+        ->setPlainText(QString(1000, u'日'));
+    auto* title = diary.window->findChild<QLineEdit*>(QStringLiteral("Text2"));
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        title->setText(QString::number(++n));
+        state.ResumeTiming();
+        if (!diary.window->keepDraftNow())
+            state.SkipWithError("the draft was not written");
+    }
+}
+BENCHMARK(BM_DraftWrite)->Unit(benchmark::kMillisecond);
 
 // A topic file of `count` items, texts, files and web addresses in turn, nine a day; the
 // files are made in `fileDir` when it is given, so that they exist.

@@ -106,6 +106,12 @@ e2e_write_settings() {
 # its own: nothing the test runner exports (QT_QPA_PLATFORM=offscreen) reaches it.
 # Sets E2E_WINDOW to the main window's id.
 e2e_start_program() {
+  e2e_launch_program
+  E2E_WINDOW=$(e2e_wait_window '^Zeruriru4$' 60) || e2e_fail "the main window did not appear within 60 s"
+}
+
+# The same start, without waiting for the main window (a question may come first).
+e2e_launch_program() {
   # A Japanese user's locale where the machine has it; the program must not need it.
   # (grep reads every line: with -q, locale could die of SIGPIPE and fail the pipeline.)
   local locale=C.UTF-8
@@ -119,8 +125,17 @@ e2e_start_program() {
       QT_SCALE_FACTOR="$E2E_SCALE" ./zeruriru4
   ) >"$E2E_TMP/program.log" 2>&1 &
   E2E_PROGRAM_PID=$!
+  E2E_WINDOW=
   e2e_log "started zeruriru4 (pid $E2E_PROGRAM_PID, LANG=$locale)"
-  E2E_WINDOW=$(e2e_wait_window '^Zeruriru4$' 60) || e2e_fail "the main window did not appear within 60 s"
+}
+
+# e2e_end_program SIGNAL: sends the signal and waits until the program is gone; sets
+# E2E_END_STATUS to how it ended (its exit status, or 128 + the signal).
+e2e_end_program() {
+  kill "-$1" "$E2E_PROGRAM_PID"
+  E2E_END_STATUS=0
+  wait "$E2E_PROGRAM_PID" 2>/dev/null || E2E_END_STATUS=$?
+  E2E_PROGRAM_PID=
 }
 
 # e2e_wait_window NAME_REGEX SECONDS: prints the id of the first shown window so named.
