@@ -806,3 +806,18 @@ DayPageContent DayPageReader(const QStringList& lines) {
     }
     return page;
 }
+
+QString LinkFileName(const QString& name) {
+    static const QString special = QStringLiteral(" \"#%<>?\\^`{|}");
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || special.contains(c)) {
+            for (const char byte : QString(c).toUtf8())
+                out += u'%' + QString::number(quint8(byte), 16).toUpper().rightJustified(2, u'0');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

@@ -59,3 +59,8 @@ struct DayPageContent {
 // entities and markup, empty lines and spaces at the ends of lines come back. Any other line
 // is read by the older rules, which decode entities and take markup as the writer's.
 DayPageContent DayPageReader(const QStringList& lines);
+
+// A file name as a link's path needs it: the characters a URL gives another meaning to
+// ('#', '?', '%', quotes, spaces, controls …) percent-encoded as UTF-8; everything else,
+// Japanese included, stays as typed. Percent-decoding gives the name back.
+QString LinkFileName(const QString& name);

@@ -308,6 +308,7 @@ void MainWindow::chooseFromPictures(const QString& folder) {
         // Always a new last line, never at the caret; the link leads from the day page's
         // folder to the picture folder.
         m_editor->setBody(m_editor->body() + QStringLiteral("\r\n<img border=\"0\" src=\"../../") +
-                          m_settingsPanel->pictureDir() + u'/' + name + QStringLiteral("\">"));
+                          m_settingsPanel->pictureDir() + u'/' + LinkFileName(name) +
+                          QStringLiteral("\">"));
     }
 }

@@ -517,8 +517,6 @@ void MainWindow::dayMenu(int cell, const QPoint& globalPos) {
 }
 
 void MainWindow::changeMonth(int arrow) {
-    m_calendar->setArrowPressed(arrow, true);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     int year = m_shownMonth.left(4).toInt();
     int month = m_shownMonth.right(2).toInt();
     if (arrow == 1) {
@@ -526,8 +524,14 @@ void MainWindow::changeMonth(int arrow) {
     } else {
         month == 1 ? (month = 12, --year) : --month;
     }
-    setShownMonth(QString::number(year) + u'/' + TwoDigits(month));
-    FillCalendar(QString::number(year), TwoDigits(month));
+    // Dates have four-digit years: the arrows stop at 0001/01 and 9999/12.
+    if (year < 1 || year > 9999)
+        return;
+    m_calendar->setArrowPressed(arrow, true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const QString yearText = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    setShownMonth(yearText + u'/' + TwoDigits(month));
+    FillCalendar(yearText, TwoDigits(month));
     m_calendar->setArrowPressed(arrow, false);
 }
 

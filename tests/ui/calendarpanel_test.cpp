@@ -170,3 +170,35 @@ TEST_F(CalendarTest, DayClickWithClickReadReadsTheDay) {
     EXPECT_EQ(control<QPlainTextEdit>("Text1")->toPlainText(), QString());
     EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：無し"));
 }
+
+TEST_F(CalendarTest, MonthsStayWithinFourDigitYearsAndSaveUnderFourDigitNames) {
+    struct Case {
+        const char* from;
+        const char* arrow;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"1000/01", "Label1_0", "0999/12"},
+        {"0001/01", "Label1_0", "0001/01"}, // the first month: the arrow stops
+        {"9999/12", "Label1_1", "9999/12"}, // the last month
+        {"0999/12", "Label1_1", "1000/01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        showMonth(QString::fromLatin1(c.from));
+        QTest::mouseClick(control(c.arrow), Qt::LeftButton);
+        EXPECT_EQ(window->shownMonth(), QString::fromLatin1(c.to));
+        EXPECT_EQ(labelText("Label3"), QString::fromLatin1(c.to));
+    }
+    // A day of the year 999 is saved under its four-digit names.
+    showMonth(QStringLiteral("1000/01"));
+    QTest::mouseClick(control("Label1_0"), Qt::LeftButton);
+    QTest::mouseClick(control("Label11_5"), Qt::LeftButton); // 0999/12/01 was a Wednesday
+    ASSERT_EQ(window->selectedDate(), QStringLiteral("0999/12/06"));
+    control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
+    prompts.answer(Button::Yes); // with its calendar page
+    EXPECT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved);
+    EXPECT_TRUE(QFile::exists(diaryDir + QStringLiteral("/Diary/0999_12/12_06.html")));
+    EXPECT_TRUE(QFile::exists(diaryDir + QStringLiteral("/Diary/m_99_12.html")));
+    EXPECT_FALSE(QDir(diaryDir + QStringLiteral("/Diary")).exists(QStringLiteral("999_12")));
+}

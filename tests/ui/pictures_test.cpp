@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest/QTest>
 
 using Button = Prompts::Button;
@@ -169,4 +170,31 @@ TEST_F(PicturesTest, InSingleSheetModeThePhotoReachesTheSheetAndComesBack) {
     window->ReadDiary();
     EXPECT_EQ(window->photoName(), QStringLiteral("p.png"));
     EXPECT_EQ(control<QLineEdit>("Text2")->text(), QStringLiteral("T"));
+}
+
+// A file name with what a URL reads as its own ('#', '?', '%', quotes, spaces) still links
+// the picture: the link names it percent-encoded, and decoding gives the name chosen back,
+// also after a save and a read.
+TEST_F(PicturesTest, ImageLinksOfAwkwardNamesLeadToTheirPictures) {
+    const QString name = QStringLiteral("夏 #1?50% \"best\".png");
+    writePicture(name);
+    auto seen = answerChooser(name);
+    window->MenuClick(3);
+    ASSERT_TRUE(*seen);
+    const QString line = QStringLiteral(
+        "<img border=\"0\" src=\"../../pict/夏%20%231%3F50%25%20%22best%22.png\">");
+    EXPECT_EQ(window->entry().body, QStringLiteral("\r\n") + line);
+    const QString src = line.section(u'"', 3, 3);
+    const QString resolved = QUrl::fromPercentEncoding(src.toUtf8());
+    EXPECT_TRUE(
+        QFileInfo(QDir::cleanPath(diaryDir + QStringLiteral("/Diary/2002_06/") + resolved)).isFile())
+        << resolved.toStdString();
+
+    control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
+    prompts.answer(Button::No);
+    ASSERT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved);
+    control<QPlainTextEdit>("Text1")->clear();
+    prompts.answer(Button::Yes);
+    window->ReadDiary();
+    EXPECT_TRUE(body().endsWith(line)) << body().toStdString();
 }
