@@ -56,7 +56,11 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
     // The window draws its own title bar.
     m_window.removeTitleBar();
 
-    MigrateOldSettings(m_programDir, m_prompts);
+    MigrateOldSettings(m_programDir, [this] {
+        m_prompts.notice(
+            QStringLiteral("以前のバージョンの設定ファイルを現バージョンの設定ファイルに変更します。"),
+            QStringLiteral("情報"));
+    });
     if (m_quitRequested)
         return StartResult::QuitRequested;
 

@@ -161,7 +161,7 @@ bool WriteSettings(const QString& file, const QString& section,
     return textfile::writeText(file, lines.join(lineBreak), error);
 }
 
-bool MigrateOldSettings(const QString& programDir, Prompts& prompts) {
+bool MigrateOldSettings(const QString& programDir, const std::function<void()>& announce) {
     const QDir dir(programDir);
     const QString oldPath = dir.filePath(OldSettingsFileName);
     const QString newPath = dir.filePath(SettingsFileName);
@@ -169,9 +169,8 @@ bool MigrateOldSettings(const QString& programDir, Prompts& prompts) {
     // taken over it. Start-up reads the current file under the same test.
     if (!fileExists(oldPath) || fileExists(newPath))
         return false;
-    prompts.notice(
-        QStringLiteral("以前のバージョンの設定ファイルを現バージョンの設定ファイルに変更します。"),
-        QStringLiteral("情報"));
+    if (announce)
+        announce();
     const auto oldText = textfile::readText(oldPath);
     if (!oldText)
         return true;

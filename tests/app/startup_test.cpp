@@ -301,6 +301,8 @@ TEST_F(WindowTest, OldSettingsFileIsConvertedBeforeReading) {
     EXPECT_EQ(
         prompts.boxes()[0].text,
         QStringLiteral("以前のバージョンの設定ファイルを現バージョンの設定ファイルに変更します。"));
+    EXPECT_EQ(prompts.boxes()[0].caption, QStringLiteral("情報"));
+    EXPECT_EQ(prompts.boxes()[0].icon, Prompts::Icon::None);
     EXPECT_EQ(labelText("Label14"), QStringLiteral("9"));
     EXPECT_FALSE(QFile::exists(programDir + QStringLiteral("/kovrane3.ini")));
 }

@@ -1,6 +1,5 @@
 #include "settings/settingsfile.h"
 
-#include "fakes/fakeprompts.h"
 #include "fakes/filebytes.h"
 #include "settings/settingskeys.h"
 
@@ -320,33 +319,20 @@ TEST_F(SettingsFile, MigratesTheOldFile) {
             putBytes(oldPath, *c.oldFile);
         if (c.newFile)
             putBytes(newPath, *c.newFile);
-        FakePrompts prompts;
-
-        EXPECT_EQ(MigrateOldSettings(programDir.path(), prompts), c.oldFile.has_value());
+        int told = 0;
+        EXPECT_EQ(MigrateOldSettings(programDir.path(), [&told] { ++told; }),
+                  c.oldFile.has_value());
 
         EXPECT_FALSE(QFile::exists(oldPath));
         EXPECT_EQ(QFile::exists(newPath), c.expected.has_value());
         if (c.expected) {
             EXPECT_EQ(fileBytes(newPath), *c.expected);
         }
-        if (c.oldFile) {
-            ASSERT_EQ(prompts.boxes().size(), 1);
-            const auto& box = prompts.boxes().first();
-            EXPECT_EQ(
-                box.text,
-                QStringLiteral(
-                    "以前のバージョンの設定ファイルを現バージョンの設定ファイルに変更します。"));
-            EXPECT_EQ(box.caption, QStringLiteral("情報"));
-            EXPECT_EQ(box.icon, Prompts::Icon::None);
-            EXPECT_EQ(box.buttons, Prompts::Buttons::Ok);
-            EXPECT_FALSE(box.isInput);
-        } else {
-            EXPECT_TRUE(prompts.boxes().isEmpty());
-        }
+        EXPECT_EQ(told, c.oldFile ? 1 : 0);
         // The old file is gone, so a second start converts nothing.
-        FakePrompts again;
-        EXPECT_FALSE(MigrateOldSettings(programDir.path(), again));
-        EXPECT_TRUE(again.boxes().isEmpty());
+        told = 0;
+        EXPECT_FALSE(MigrateOldSettings(programDir.path(), [&told] { ++told; }));
+        EXPECT_EQ(told, 0);
     }
 }
 
@@ -357,13 +343,13 @@ TEST_F(SettingsFile, MigrationLeavesBothFilesAloneWhenACurrentFileExists) {
     const QByteArray old = "[Kovrane3]\r\nDiaryDir=C:\\Web\r\nFontSize=10\r\n";
     putBytes(path(QStringLiteral("kovrane4.ini")), current);
     putBytes(path(QStringLiteral("kovrane3.ini")), old);
-    FakePrompts prompts;
+    int told = 0;
 
-    EXPECT_FALSE(MigrateOldSettings(m_dir.path(), prompts));
+    EXPECT_FALSE(MigrateOldSettings(m_dir.path(), [&told] { ++told; }));
 
     EXPECT_EQ(fileBytes(path(QStringLiteral("kovrane4.ini"))), current);
     EXPECT_EQ(fileBytes(path(QStringLiteral("kovrane3.ini"))), old);
-    EXPECT_TRUE(prompts.boxes().isEmpty());
+    EXPECT_EQ(told, 0);
 }
 
 TEST_F(SettingsFile, MigrationThatCannotWriteKeepsTheOldFile) {
@@ -371,8 +357,8 @@ TEST_F(SettingsFile, MigrationThatCannotWriteKeepsTheOldFile) {
     const QByteArray old = "[Kovrane3]\r\nDiaryDir=/d\r\n";
     putBytes(path(QStringLiteral("kovrane3.ini")), old);
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("kovrane4.ini/inside")));
-    FakePrompts prompts;
-    EXPECT_TRUE(MigrateOldSettings(m_dir.path(), prompts));
-    EXPECT_EQ(prompts.boxes().size(), 1);
+    int told = 0;
+    EXPECT_TRUE(MigrateOldSettings(m_dir.path(), [&told] { ++told; }));
+    EXPECT_EQ(told, 1);
     EXPECT_EQ(fileBytes(path(QStringLiteral("kovrane3.ini"))), old);
 }
