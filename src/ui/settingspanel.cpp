@@ -53,7 +53,7 @@ SettingsPanel::SettingsPanel(QWidget* window, Shell& shell)
         m_generalPage->setVisible(index == 0);
         m_outputPage->setVisible(index != 0);
     });
-    connect(m_titleDraw, &QCheckBox::clicked, this, &SettingsPanel::toggleHeaderControls);
+    connect(m_titleDraw, &QCheckBox::clicked, this, &SettingsPanel::updateDependentStates);
     connect(m_photoDiary, &QCheckBox::clicked, this, &SettingsPanel::onPhotoDiaryClicked);
     for (int i = 0; i < 2; ++i)
         connect(m_diaryModes[i], &QRadioButton::clicked, this,
@@ -242,13 +242,17 @@ void SettingsPanel::setShown(bool shown) {
         m_panel->raise();
 }
 
-void SettingsPanel::toggleHeaderControls() {
+void SettingsPanel::updateDependentStates() {
+    // Taken from the boxes and the mode each time, never flipped, so no sequence of
+    // clicks and mode switches can leave them the wrong way round.
+    const bool header = m_modeIndex == 1 && m_titleDraw->checkState() != Qt::Unchecked;
     for (QWidget* w : std::as_const(m_headerControls))
-        w->setEnabled(!w->isEnabled());
+        w->setEnabled(header);
+    m_titlePoint->setEnabled(m_photoDiary->checkState() != Qt::Unchecked);
 }
 
 void SettingsPanel::onPhotoDiaryClicked() {
-    m_titlePoint->setEnabled(!m_titlePoint->isEnabled());
+    updateDependentStates();
     if (!m_photoDiary->isChecked())
         emit photoDiaryTurnedOff();
 }
@@ -270,10 +274,8 @@ void SettingsPanel::setModeControls(int index) {
     m_diaryModes[index]->setChecked(true);
     for (QWidget* w : std::as_const(m_sheetControls))
         w->setEnabled(single);
-    // The separate-page group comes back enabled whether the header box is on or off.
     m_titleDraw->setEnabled(!single);
-    for (QWidget* w : std::as_const(m_headerControls))
-        w->setEnabled(!single);
+    updateDependentStates();
 }
 
 void SettingsPanel::showDiaryMode(DiaryMode mode) {
@@ -326,8 +328,8 @@ void SettingsPanel::applySettings(const Settings& s) {
             box->setCurrentIndex(*value);
     };
     check(m_clickRead, s.clickRead);
-    if (check(m_titleDraw, s.titleDraw))
-        toggleHeaderControls();
+    check(m_titleDraw, s.titleDraw);
+    updateDependentStates();
     listIndex(m_titleFormatBox, s.titleFormat);
     listIndex(m_labelFormatBox, s.labelFormat);
     if (s.titleBack) {
@@ -342,8 +344,8 @@ void SettingsPanel::applySettings(const Settings& s) {
         m_musicEdit->setText(*s.backMusic);
         m_musicEdit->setToolTip(*s.backMusic);
     }
-    if (check(m_photoDiary, s.photoDiary))
-        onPhotoDiaryClicked();
+    check(m_photoDiary, s.photoDiary);
+    updateDependentStates();
     // The index of the option to switch on; "-1", the separate-page value, names none.
     if (s.diaryMode && (*s.diaryMode == 0 || *s.diaryMode == 1))
         onDiaryModeClicked(*s.diaryMode);

@@ -67,7 +67,8 @@ signals:
 private:
     void buildGeneralPage();
     void buildOutputPage();
-    void toggleHeaderControls();
+    // The header options and Check4 follow their boxes and the output mode.
+    void updateDependentStates();
     void onPhotoDiaryClicked();
     void onDiaryModeClicked(int index);
     void setModeControls(int index);

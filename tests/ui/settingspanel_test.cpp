@@ -177,8 +177,10 @@ TEST_F(SettingsPanelTest, EnabledStatesFollowTheModeAndTheHeaderBox) {
         {"Check1", false, true, false},    // and off again
         {"Option1_0", true, false, false}, // single-sheet mode
         {"Option1_0", true, false, false}, // the option already on changes nothing
-        {"Option1_1", false, true, true},  // back: the header group on, the box still off
-        {"Check1", false, true, false},    // a click on the box then turns them off
+        {"Option1_1", false, true, false}, // back: the header group follows the box, off
+        {"Check1", false, true, true},     // a click on the box turns them on
+        {"Option1_0", true, false, false}, // and the round trip once more, the box on
+        {"Option1_1", false, true, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.click ? step.click : "start");
@@ -190,6 +192,8 @@ TEST_F(SettingsPanelTest, EnabledStatesFollowTheModeAndTheHeaderBox) {
     EXPECT_FALSE(control("Check4")->isEnabled());
     click("Check3");
     EXPECT_TRUE(control("Check4")->isEnabled());
+    click("Check3");
+    EXPECT_FALSE(control("Check4")->isEnabled());
 }
 
 TEST_F(SettingsPanelTest, ModeSwitchMovesTheDiaryAndBackWithoutLosingAByte) {
