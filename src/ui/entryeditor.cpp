@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace design;
 
 namespace {
@@ -202,20 +205,23 @@ void EntryEditor::widenBody(double byTwips) {
 }
 
 void EntryEditor::dragSplitter(int x) {
-    // x: the pointer from the splitter's left edge, in twips. Each test looks at the position
-    // before the step, so the last step taken may carry the splitter a little past a limit.
-    const double left = m_splitterLeft;
+    // x: the pointer from the splitter's left edge, in twips. However fast the drag, the
+    // splitter stops exactly at its limits: not left of the window's middle, and 120 twips
+    // short of the calendar and of the window's right edge, so the side panel's buttons
+    // always keep their room. Steps are whole pixels, as the pointer moves.
     const int windowWidth = twips::fromPixels(m_window->width());
-    if (left < windowWidth / 2.0 && x < 0)
+    const double minLeft = windowWidth / 2.0;
+    const double maxLeft = std::min(m_calendarLeft, windowWidth) - splitterMargin;
+    const double left = m_splitterLeft;
+    int pixels = twips::toPixels(x);
+    const int fewest = int(std::ceil((minLeft - left) / twips::perPixel));
+    const int most = int(std::floor((maxLeft - left) / twips::perPixel));
+    pixels = std::clamp(pixels, std::min(fewest, 0), std::max(most, 0));
+    if (pixels == 0)
         return;
-    if (left + splitterMargin > m_calendarLeft && x > 0)
-        return;
-    if (left + splitterMargin - x > windowWidth)
-        return;
-    if (x == 0)
-        return;
-    m_splitterLeft += x;
-    m_splitter->move(m_splitter->x() + twips::toPixels(x), m_splitter->y());
-    widenBody(x);
-    emit splitterMoved(x);
+    const int step = pixels * twips::perPixel;
+    m_splitterLeft += step;
+    m_splitter->move(m_splitter->x() + pixels, m_splitter->y());
+    widenBody(step);
+    emit splitterMoved(step);
 }

@@ -57,27 +57,40 @@ TEST_F(FrameTest, SplitterMovesTheEditorAndTheSidePanelTogether) {
     EXPECT_EQ(ReadSettingsFile(settingsPath()).sepLeft, 8160.0);
 }
 
-TEST_F(FrameTest, SplitterStopsAtTheMiddleAndAtTheCalendar) {
-    // From 8160, steps of 40 px (600 twips) to the left are taken while the splitter
-    // stands right of the middle (5805): the last taken step carries it past.
-    drag({-40, -40, -40, -40, -40});
-    EXPECT_EQ(twips::fromPixels(left("Label24")), 8160 - 600 * 4); // 5760: no further
-    drag({40, 40, 40, 40, 40, 40}); // right until left + 120 passes the calendar at 9330
-    EXPECT_EQ(twips::fromPixels(left("Label24")), 5760 + 600 * 6);
-    drag({-2}); // back: still allowed
-    EXPECT_EQ(twips::fromPixels(left("Label24")), 9360 - 30);
-    drag({200}); // past the calendar: refused
-    EXPECT_EQ(twips::fromPixels(left("Label24")), 9330);
-}
-
-TEST_F(FrameTest, SplitterRefusesAStepLongerThanTheRoomToTheWindowsEdge) {
-    drag({56}); // to 9000 twips
-    ASSERT_EQ(twips::fromPixels(left("Label24")), 9000);
-    // A step of more than 11610 - 9000 - 120 = 2490 twips (166 px) to the left is refused.
-    drag({-167});
-    EXPECT_EQ(twips::fromPixels(left("Label24")), 9000);
-    drag({-166});
-    EXPECT_EQ(twips::fromPixels(left("Label24")), 9000 - 2490);
+TEST_F(FrameTest, SplitterStopsExactlyAtTheMiddleAndShortOfTheCalendarHoweverFastTheDrag) {
+    auto buttonsKeepTheirCaptions = [this] {
+        for (const char* name : {"Command2", "Command4", "Command5", "Command3"}) {
+            auto* b = control<QPushButton>(name);
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8) << name;
+            EXPECT_LE(b->x() + b->width(), window->width()) << name;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::initializer_list<int> steps;
+        int expected; // twips
+    };
+    const Case cases[] = {
+        {"slow, left past the middle", {-40, -40, -40, -40, -40}, 5805},
+        {"slow, right towards the calendar", {40, 40, 40, 40, 40, 40, 40}, 9210},
+        {"one fast step left", {-700}, 5805},
+        {"one fast step right", {700}, 9210},
+        {"a step back from the limit", {-2}, 9180},
+        {"fast steps to and fro", {-500, 900, -900}, 5805},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drag(c.steps);
+        EXPECT_EQ(twips::fromPixels(left("Label24")), c.expected);
+        buttonsKeepTheirCaptions();
+    }
+    // The side panel followed every step: its heading starts where the design puts it
+    // relative to the splitter.
+    const int offset = left("Label16") - left("Label24");
+    drag({400});
+    EXPECT_EQ(left("Label16") - left("Label24"), offset);
+    window->close();
+    EXPECT_EQ(ReadSettingsFile(settingsPath()).sepLeft, 9210.0);
 }
 
 TEST_F(FrameTest, PhotoBarOpensThePanelOnlyInPhotoMode) {
