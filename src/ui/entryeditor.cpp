@@ -17,6 +17,8 @@ using namespace design;
 namespace {
 
 constexpr int splitterMargin = 120;
+// Where the weather heading and box stand, right of the title field.
+constexpr int weatherBoxLeft = 8400;
 
 // Where the fields stand with the photo panel closed and open (twips).
 struct FieldTops {
@@ -198,10 +200,21 @@ bool EntryEditor::photoBarBorder() const {
 void EntryEditor::setSplitterLeft(double left) {
     m_splitterLeft = left;
     m_splitter->move(twips::toPixels(left), m_splitter->y());
+    fitPhotoPanel();
 }
 
 void EntryEditor::widenBody(double byTwips) {
     m_bodyEdit->resize(m_bodyEdit->width() + twips::toPixels(byTwips), m_bodyEdit->height());
+    fitPhotoPanel();
+}
+
+void EntryEditor::fitPhotoPanel() {
+    // The panel ends before the weather box and the splitter, whichever comes first: its
+    // frame never runs under the weather box or the side panel.
+    const int right = std::min(twips::toPixels(weatherBoxLeft), m_splitter->x());
+    const int width = std::min(twips::toPixels(9300), right - m_photoPanel->x());
+    m_photoPanel->resize(width, m_photoPanel->height());
+    m_photoImage->setGeometry(m_photoPanel->rect());
 }
 
 void EntryEditor::dragSplitter(int x) {

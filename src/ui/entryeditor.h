@@ -65,6 +65,7 @@ signals:
 private:
     void dragSplitter(int x);
     void setPhotoPanelOpen(bool open);
+    void fitPhotoPanel();
 
     QWidget* m_window;
     ClickLabel* m_background;   // Label7

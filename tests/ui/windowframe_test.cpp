@@ -256,3 +256,20 @@ TEST_F(FrameTest, MovingOverTheWindowEndsEveryHighlight) {
         EXPECT_EQ(backOf("Label4_3"), colours::fromValue(0xC0E0FF));
     }
 }
+
+TEST_F(FrameTest, TheOpenPhotoPanelStaysLeftOfTheWeatherBoxAndTheSidePanel) {
+    control<QCheckBox>("Check3")->click();
+    QTest::mouseClick(control("Image6"), Qt::LeftButton);
+    ASSERT_FALSE(control("Picture7")->isHidden());
+    for (int step : {0, 700, -700}) {
+        SCOPED_TRACE(step);
+        if (step)
+            drag({step});
+        const QRect panel = control("Picture7")->geometry();
+        for (const char* name : {"Picture9", "Label32", "TreeView1", "TreeView2", "TreeView3",
+                                 "Label16", "Command2", "Label24"})
+            EXPECT_FALSE(panel.intersects(control(name)->geometry())) << name;
+        EXPECT_EQ(panel.right() + 1, std::min(left("Label24"), left("Picture9")));
+        EXPECT_EQ(control("Picture7Image")->size(), panel.size());
+    }
+}
