@@ -4,7 +4,9 @@
 #include "ui/colours.h"
 #include "ui/designcontrols.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QMouseEvent>
 
 using namespace design;
 
@@ -16,7 +18,7 @@ WeatherPicker::WeatherPicker(QWidget* window)
     m_box = panel(window, QStringLiteral("Picture9"), 8400, 1920, 915, 585);
     colours::setBack(m_box, Qt::white);
     m_image = picture(m_box, QStringLiteral("Image10"), 30, 15, 855, 555, {});
-    m_palette = panel(window, QStringLiteral("Picture8"), 8400, 1920, 1095, 4335);
+    m_palette = panel(window, QStringLiteral("Picture8"), 8400, 1920, 1095, 4335 + 300);
     colours::setBack(m_palette, Qt::white);
     const QStringList names = weatherNames();
     for (int i = 0; i < 8; ++i) {
@@ -26,16 +28,40 @@ WeatherPicker::WeatherPicker(QWidget* window)
         m_choices[i]->setAccessibleName(names[i] + QStringLiteral("を選ぶ"));
         connect(m_choices[i], &ClickLabel::clicked, this, [this, i] { choose(i); });
     }
+    // Below the eight pictures, the way back to no weather at all.
+    m_none = label(m_palette, QStringLiteral("Image9None"), 0, 540 * 8, 1095, 300,
+                   QStringLiteral("天気なし"));
+    m_none->setAlignment(Qt::AlignCenter);
+    m_none->setAccessibleName(QStringLiteral("天気なしにする"));
+    connect(m_none, &ClickLabel::clicked, this, &WeatherPicker::chooseNone);
     m_palette->hide();
     m_box->setAccessibleName(QStringLiteral("天気を選ぶ"));
     m_image->setAccessibleName(QStringLiteral("天気を選ぶ"));
 
-    auto openPalette = [this] {
-        m_palette->show();
-        m_palette->raise();
-    };
-    onClick(m_box, openPalette);
-    connect(m_image, &ClickLabel::clicked, this, openPalette);
+    onClick(m_box, [this] { openPalette(); });
+    connect(m_image, &ClickLabel::clicked, this, &WeatherPicker::openPalette);
+}
+
+void WeatherPicker::openPalette() {
+    m_palette->show();
+    m_palette->raise();
+    qApp->installEventFilter(this);
+}
+
+void WeatherPicker::closePalette() {
+    m_palette->hide();
+    qApp->removeEventFilter(this);
+}
+
+bool WeatherPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && !m_palette->isHidden()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const bool inside = w && (w == m_palette || m_palette->isAncestorOf(w) || w == m_box ||
+                                  m_box->isAncestorOf(w));
+        if (w && !inside && w->window() == m_palette->window())
+            closePalette();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QStringList WeatherPicker::weatherNames() {
@@ -57,9 +83,16 @@ bool WeatherPicker::paletteShown() const {
     return !m_palette->isHidden();
 }
 
+void WeatherPicker::chooseNone() {
+    m_image->setPixmap({});
+    closePalette();
+    setTip(QString());
+    emit weatherChosen(QString());
+}
+
 void WeatherPicker::choose(int index) {
     m_image->setPixmap(artwork::weatherIcon(index, m_image->size()));
-    m_palette->hide();
+    closePalette();
     centre();
     setTip(weatherNames()[index]);
     emit weatherChosen(weatherNames()[index]);

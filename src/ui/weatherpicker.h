@@ -27,11 +27,21 @@ public:
     QList<QWidget*> windowlessControls() const;
     QList<QWidget*> windowedControls() const;
 
+    void closePalette();
+
 signals:
+    // A weather of the palette, or "" for none.
     void weatherChosen(const QString& name);
+
+protected:
+    // While the palette is open, a press anywhere else closes it, as the window's other
+    // panels close.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void choose(int index);
+    void chooseNone();
+    void openPalette();
     void centre();
 
     ClickLabel* m_heading;                  // Label32
@@ -39,4 +49,5 @@ private:
     ClickLabel* m_image;                    // Image10
     QFrame* m_palette;                      // Picture8
     std::array<ClickLabel*, 8> m_choices{}; // Image9
+    ClickLabel* m_none;                     // no weather
 };

@@ -218,3 +218,37 @@ TEST_F(ToolbarTest, SaveInSingleSheetModeRebuildsTheMonthSheet) {
         prompts.boxes()[1].text.startsWith(QStringLiteral("ファイルを書き込めませんでした。")));
     EXPECT_TRUE(prompts.boxes()[1].text.contains(sheet));
 }
+
+TEST_F(ToolbarTest, ThePaletteClosesOnAClickElsewhereAndOffersNoWeather) {
+    window->show();
+    auto open = [this] {
+        QTest::mouseClick(control("Picture9"), Qt::LeftButton, {}, QPoint(1, 1));
+        ASSERT_FALSE(control("Picture8")->isHidden());
+    };
+    // Anywhere else closes it, as the other panels close, and chooses nothing.
+    for (const char* elsewhere : {"Label7", "Label11_20", "Text2", "Label3", "TreeView1"}) {
+        SCOPED_TRACE(elsewhere);
+        open();
+        QWidget* w = control(elsewhere);
+        if (auto* tree = qobject_cast<QAbstractScrollArea*>(w))
+            w = tree->viewport();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_TRUE(control("Picture8")->isHidden());
+        EXPECT_EQ(window->weatherName(), QString());
+    }
+    // A click on the box itself keeps it open.
+    open();
+    QTest::mouseClick(control("Picture9"), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_FALSE(control("Picture8")->isHidden());
+    QTest::mouseClick(control("Image9_3"), Qt::LeftButton);
+    EXPECT_EQ(window->weatherName(), QStringLiteral("雨"));
+    EXPECT_FALSE(control<QLabel>("Image10")->pixmap().isNull());
+
+    // And a chosen weather can be taken back to none.
+    open();
+    QTest::mouseClick(control("Image9None"), Qt::LeftButton);
+    EXPECT_TRUE(control("Picture8")->isHidden());
+    EXPECT_EQ(window->weatherName(), QString());
+    EXPECT_TRUE(control<QLabel>("Image10")->pixmap().isNull());
+    EXPECT_EQ(control("Image10")->toolTip(), QString());
+}
