@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPixmap>
 #include <QShowEvent>
@@ -89,12 +90,27 @@ ImageChooser::ImageChooser(const QString& folder, QWidget* parent)
         m_chosenFile = item->text();
         accept();
     });
+    // Enter on the selected picture chooses it too, for a user at the keyboard.
+    m_list->installEventFilter(this);
 
     m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
     if (names.isEmpty())
         QMetaObject::invokeMethod(this, &ImageChooser::thumbnailsFinished, Qt::QueuedConnection);
     else
         startThumbnails();
+}
+
+bool ImageChooser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QListWidgetItem* item = m_list->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && item && item->isSelected()) {
+            m_chosenFile = item->text();
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 ImageChooser::~ImageChooser() {

@@ -340,3 +340,21 @@ TEST_F(ImageChooserLoadTest, DestroyingWhileLoadingDropsLateResults) {
 }
 
 } // namespace
+
+TEST_F(ImageChooserTest, EnterOnTheSelectedPictureChoosesIt) {
+    putBytes(path(u"a.png"_s), encoded(filled({10, 10}, Qt::red), "PNG"));
+    putBytes(path(u"b.png"_s), encoded(filled({10, 10}, Qt::red), "PNG"));
+    ImageChooser chooser(folder);
+    chooser.show();
+    QListWidget* list = listOf(chooser);
+    QTest::keyClick(list, Qt::Key_Return); // nothing selected yet: nothing chosen
+    EXPECT_TRUE(chooser.isVisible());
+    EXPECT_TRUE(chooser.chosenFile().isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(list->currentRow(), 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_EQ(chooser.chosenFile(), u"b.png"_s);
+}
