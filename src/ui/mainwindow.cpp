@@ -376,8 +376,20 @@ void MainWindow::MenuClick(int command) {
                                    ? FramePagePath(m_diaryDir, m_settingsPanel->frameName())
                                    : MonthSheetPath(m_diaryDir, m_shownMonth.left(4),
                                                     m_shownMonth.right(2), pageExtension());
-        if (fileExists(target))
+        if (fileExists(target)) {
             m_shell.open(target);
+        } else {
+            // Nothing to open yet: say what would make it.
+            m_prompts.message(
+                (diaryMode() == DiaryMode::SeparatePage
+                     ? QStringLiteral("フレームページがまだありません。\n"
+                                      "保存 → フレーム で作ると、表示できます。\n")
+                     : QStringLiteral("この月のページがまだありません。\n"
+                                      "この月の日記を保存すると作られ、表示できます。\n")) +
+                    QDir::toNativeSeparators(target),
+                QStringLiteral("情報"), Prompts::Icon::Information, Prompts::Buttons::Ok,
+                Prompts::Button::Ok);
+        }
         break;
     }
     case Toolbar::Image:

@@ -38,7 +38,7 @@ TEST_F(ToolbarTest, CommandsOpenAndCloseThePanels) {
         {"Label5_0", false, false, 0},  // and closes it: nothing is saved by this click
         {"Image1_0", false, true, 0},   //
         {"Label21_4", true, false, 4},  // any other command closes the output panel
-        {"Label21_2", false, false, 2}, // 表示 without a frame page opens nothing
+        {"Label21_2", false, false, 2}, // 表示 without a frame page opens nothing, says why
     };
     control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
     for (const Step& s : steps) {
@@ -51,7 +51,8 @@ TEST_F(ToolbarTest, CommandsOpenAndCloseThePanels) {
     }
     EXPECT_FALSE(QFile::exists(dayPage));
     EXPECT_TRUE(shell.opened.isEmpty());
-    EXPECT_TRUE(prompts.boxes().isEmpty());
+    ASSERT_EQ(prompts.boxes().size(), 1); // only the note that there is no frame page yet
+    EXPECT_EQ(prompts.boxes()[0].caption, QStringLiteral("情報"));
 }
 
 TEST_F(ToolbarTest, HoverLightsOneCommandAndKeepsTheOpenPanelsCommandLit) {
@@ -94,7 +95,15 @@ TEST_F(ToolbarTest, ReadCommandAsksBeforeEmptyingUnsavedText) {
 
 TEST_F(ToolbarTest, ViewOpensThePublishedPageOfTheMode) {
     QTest::mouseClick(control("Label21_2"), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(shell.opened.isEmpty()); // nothing there, nothing said
+    EXPECT_TRUE(shell.opened.isEmpty()); // nothing there: the user is told how to make it
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QStringLiteral(
+                  "フレームページがまだありません。\n保存 → フレーム で作ると、表示できます。\n") +
+                  diaryDir + QStringLiteral("/index.html"));
+    EXPECT_EQ(prompts.boxes()[0].caption, QStringLiteral("情報"));
+    EXPECT_EQ(prompts.boxes()[0].icon, Icon::Information);
+    prompts.clear();
     writeBytes(diaryDir + QStringLiteral("/index.html"), "x");
     QTest::mouseClick(control("Label21_2"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(shell.opened, QStringList{diaryDir + QStringLiteral("/index.html")});
@@ -107,6 +116,12 @@ TEST_F(ToolbarTest, ViewOpensThePublishedPageOfTheMode) {
     window->MenuClick(2);
     EXPECT_EQ(shell.opened.last(), diaryDir + QStringLiteral("/Diary/2002_07.html"));
     EXPECT_TRUE(prompts.boxes().isEmpty());
+    window->setShownMonth(QStringLiteral("2002/08"));
+    window->MenuClick(2);
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_TRUE(
+        prompts.boxes()[0].text.startsWith(QStringLiteral("この月のページがまだありません。")));
+    EXPECT_TRUE(prompts.boxes()[0].text.endsWith(diaryDir + QStringLiteral("/Diary/2002_08.html")));
 }
 
 TEST_F(ToolbarTest, SaveInSingleSheetModeSavesAndSaysSo) {
