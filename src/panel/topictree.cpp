@@ -107,17 +107,18 @@ bool TopicTree::setTarget(int item, const QString& target) {
 }
 
 TopicTree::Insert TopicTree::registerItem(const QString& groupText, const QString& topicName,
-                                          const TopicItem& item) {
+                                          const TopicItem& item, int sharesKeyWith) {
     const auto kind = kindOfImage(item.image);
     if (!kind || !isItemKind(*kind))
         return {};
     const QString key = itemKey(item);
-    if (!key.isEmpty()) {
-        if (const int used = m_itemKeys.value(key))
-            return {Outcome::KeyUsed, used};
-    }
+    const int used = key.isEmpty() ? 0 : m_itemKeys.value(key);
+    if (used && used != sharesKeyWith)
+        return {Outcome::KeyUsed, used};
     const int group = addGroup(groupText).id;
     const int topic = addTopic(group, topicName).id;
+    if (used)
+        return {Outcome::Inserted, addLoadedItem(topic, item)};
     return addItem(topic, item);
 }
 
@@ -127,13 +128,13 @@ TopicTree::Insert TopicTree::changeItem(int item, const QString& groupText,
     if (!isItem(item) || !kind || !isItemKind(*kind))
         return {};
     const QString key = itemKey(replacement);
-    if (!key.isEmpty()) {
-        const int used = m_itemKeys.value(key);
-        if (used && used != item)
-            return {Outcome::KeyUsed, used};
-    }
+    const int used = key.isEmpty() ? 0 : m_itemKeys.value(key);
+    const TopicNode* old = node(item);
+    const bool ownKey = key == itemKey({old->image, old->text, old->target});
+    if (used && used != item && !ownKey)
+        return {Outcome::KeyUsed, used};
     remove(item);
-    return registerItem(groupText, topicName, replacement);
+    return registerItem(groupText, topicName, replacement, used == item ? 0 : used);
 }
 
 void TopicTree::releaseKey(const TopicNode& n) {
@@ -169,6 +170,11 @@ bool TopicTree::setImage(int id, int image) {
         return false;
     n->image = image;
     return true;
+}
+
+int TopicTree::holderOf(const TopicItem& item) const {
+    const QString key = itemKey(item);
+    return key.isEmpty() ? 0 : m_itemKeys.value(key);
 }
 
 int TopicTree::find(const QString& key) const {

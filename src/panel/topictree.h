@@ -45,11 +45,14 @@ public:
 
     // The editor's registration: the group (reused when present), the topic in it (likewise)
     // and the item. A used item key changes nothing at all, so no empty group or topic is
-    // left behind.
-    Insert registerItem(const QString& groupText, const QString& topicName, const TopicItem& item);
+    // left behind, except when the key is held by sharesKeyWith: the item the new one was
+    // made from. Then the new item goes in without a key, as a duplicate read from the file.
+    Insert registerItem(const QString& groupText, const QString& topicName, const TopicItem& item,
+                        int sharesKeyWith = 0);
     // The editor's change: the item is taken out and registered again under groupText and
-    // topicName, as the last item of its topic. When the new key is held by another item,
-    // or the replacement is no item, nothing changes and the old item stays where it was.
+    // topicName, as the last item of its topic. When the new key is held by another item
+    // (and is not the text or target the item already had), or the replacement is no item,
+    // nothing changes and the old item stays where it was.
     Insert changeItem(int item, const QString& groupText, const QString& topicName,
                       const TopicItem& replacement);
 
@@ -61,6 +64,8 @@ public:
 
     // The group or topic with this key, else the item holding it; 0 when none.
     int find(const QString& key) const;
+    // The item holding the key this item would take (see itemKey); 0 when none.
+    int holderOf(const TopicItem& item) const;
     // nullptr for an id that is unknown or removed.
     const TopicNode* node(int id) const;
     // The groups for parent 0, else the children of parent; in insertion order.

@@ -420,6 +420,25 @@ void SidePanel::addTopic() {
         editTopic(int(TopicEditor::Mode::Add), n);
 }
 
+QString SidePanel::refusalOf(const TopicNode& holder) const {
+    const TopicNode* topic = m_model.tree.node(holder.parent);
+    const TopicNode* group = topic ? m_model.tree.node(topic->parent) : nullptr;
+    const QString place = QStringLiteral("登録先: ") + (group ? group->text : QString()) +
+                          QStringLiteral(" の「") + (topic ? topic->text : QString()) +
+                          QStringLiteral("」");
+    switch (holder.kind()) {
+    case TopicNodeKind::FileItem:
+    case TopicNodeKind::UrlItem:
+        return QStringLiteral("同じ先の小ネタ「") + holder.text +
+               QStringLiteral("」がもう登録されています。\n") + place + u'\n' + holder.target +
+               QStringLiteral(
+                   "\nもう一つ登録するには、その小ネタを選んで「追加」を使ってください。");
+    default:
+        return QStringLiteral("同じ本文の小ネタがもう登録されています。\n") + place +
+               QStringLiteral("\n本文を変えてから登録してください。");
+    }
+}
+
 void SidePanel::editTopic(int modeNumber, const TopicNode* source) {
     const auto mode = TopicEditor::Mode(modeNumber);
     const int sourceId = source ? source->id : 0;
@@ -429,6 +448,20 @@ void SidePanel::editTopic(int modeNumber, const TopicNode* source) {
         const TopicNode* group = m_model.tree.node(topic->parent);
         editor.fillFrom(*source, topic->text, group->text);
     }
+    // An item whose key another item holds is refused with the reason, while the dialog is
+    // still open. The item being changed may keep its own key, and one added from an item
+    // may repeat that item's target or text.
+    const QString sourceKey =
+        source ? itemKey({source->image, source->text, source->target}) : QString();
+    auto sharedHolder = [&](const TopicItem& item) {
+        return source && itemKey(item) == sourceKey ? m_model.tree.holderOf(item) : 0;
+    };
+    editor.setRefusal([&](const TopicEditor::Registration& r) {
+        const int holder = m_model.tree.holderOf(r.item);
+        if (holder == 0 || holder == sourceId || holder == sharedHolder(r.item))
+            return QString();
+        return refusalOf(*m_model.tree.node(holder));
+    });
     if (editor.exec() != QDialog::Accepted || !editor.registration())
         return;
     const QString groupText = mode == TopicEditor::Mode::New ? m_todayText : editor.windowTitle();
@@ -439,11 +472,16 @@ void SidePanel::editTopic(int modeNumber, const TopicNode* source) {
             item.image = *icon;
     }
 
-    if (mode == TopicEditor::Mode::Change)
-        m_model.tree.changeItem(sourceId, groupText, topicName, item);
-    else
-        m_model.tree.registerItem(groupText, topicName, item);
-    // The flat trees list every registration, also one whose target the tree already holds.
+    const TopicTree::Insert done =
+        mode == TopicEditor::Mode::Change
+            ? m_model.tree.changeItem(sourceId, groupText, topicName, item)
+            : m_model.tree.registerItem(groupText, topicName, item, sharedHolder(item));
+    if (!done.inserted()) { // the refusal above keeps this from happening; never silently
+        if (const TopicNode* held = m_model.tree.node(done.id))
+            m_prompts.exclamation(refusalOf(*held), QStringLiteral("注意"));
+        return;
+    }
+    // The flat trees list every file and web address registered.
     if (item.image == TopicImage::Url) {
         m_model.bookmarks.addRegistered(item.text, item.image, item.target);
         appendFlatRow(BookmarkTreeView, m_model.bookmarks.size() - 1);

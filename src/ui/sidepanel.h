@@ -73,6 +73,8 @@ private:
     // The topic-tree node selected, or nullptr.
     const TopicNode* selectedNode() const;
     void editTopic(int mode, const TopicNode* source);
+    // Why an item cannot be registered while holder holds its key.
+    QString refusalOf(const TopicNode& holder) const;
     // Adds a file's own icon to the pictures and returns its number.
     std::optional<int> addFileIcon(const QString& path);
     QIcon iconOf(int image) const;

@@ -116,18 +116,16 @@ void TopicEditor::RegisterTopic() {
         return;
     }
     const int tab = m_tabs->currentIndex();
-    if (tab != TextTab && itemTarget().isEmpty()) {
-        // The name shown in the trees is asked for once the target is known. Changing or
-        // adding from an item keeps that item's target; a new target comes only through
-        // "...". A text item has no target to keep, so what was typed is taken.
-        const bool fromTarget =
+    const bool naming = tab != TextTab && itemTarget().isEmpty();
+    if (naming) {
+        // The name shown in the trees is asked for once the target is known: what the body
+        // field holds, or what "..." took. Changing or adding from a file or web-address
+        // item offers that item's name, and its target stays unless the user typed another.
+        const bool fromItem =
             m_mode != Mode::New && m_source && m_source->kind() != TopicNodeKind::TextItem;
-        if (fromTarget) {
-            setItemTarget(m_source->target);
+        setItemTarget(m_bodyEdit->text());
+        if (fromItem)
             m_bodyEdit->setText(m_source->text);
-        } else {
-            setItemTarget(m_bodyEdit->text());
-        }
         const QRect frame = frameGeometry();
         const QPoint corner(twips::fromPixels(frame.left()), twips::fromPixels(frame.bottom() + 1));
         const QString name =
@@ -147,7 +145,18 @@ void TopicEditor::RegisterTopic() {
     item.text = m_bodyEdit->text();
     if (tab != TextTab)
         item.target = itemTarget();
-    m_registration = Registration{m_topicEdit->text(), item};
+    const Registration registration{m_topicEdit->text(), item};
+    if (m_refusal) {
+        if (const QString reason = m_refusal(registration); !reason.isEmpty()) {
+            m_prompts.exclamation(reason, QStringLiteral("注意"));
+            if (naming) { // back to the target, as before the name was asked
+                m_bodyEdit->setText(itemTarget());
+                setItemTarget({});
+            }
+            return;
+        }
+    }
+    m_registration = registration;
     accept();
 }
 

@@ -3,6 +3,7 @@
 #include "panel/topicnode.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class Prompts;
@@ -35,6 +36,12 @@ public:
     // name, the text or target, the tab of its kind and its group date as caption.
     void fillFrom(const TopicNode& item, const QString& topicName, const QString& groupText);
 
+    // Asked by "登録" before the dialog closes: why this registration cannot go in, or
+    // nothing when it can. A reason is shown and the dialog stays open.
+    void setRefusal(std::function<QString(const Registration&)> refusal) {
+        m_refusal = std::move(refusal);
+    }
+
     Mode mode() const { return m_mode; }
     // The target taken so far (file path or web address); empty when none.
     QString itemTarget() const;
@@ -56,10 +63,11 @@ private:
     Shell& m_shell;
     QString m_programDir;
     QString m_favoritesDir;
-    // The item the dialog was filled from: its kind and target stand in for a target typed
-    // into the body field, which "変更" and "追加" never take.
+    // The item the dialog was filled from: its display name is offered when the new item is
+    // named.
     std::optional<TopicNode> m_source;
     std::optional<Registration> m_registration;
+    std::function<QString(const Registration&)> m_refusal;
 
     QLabel* m_topicLabel;    // Label1
     QLineEdit* m_topicEdit;  // Text1

@@ -144,6 +144,17 @@ TEST(TopicTree, RegisteredItemWithUsedKeyChangesNothing) {
         EXPECT_EQ(second.id, first.id);
         EXPECT_EQ(dump(tree), before);
         EXPECT_EQ(tree.size(), 3);
+        // Made from the item that holds the key, it goes in beside it, keyless; a third
+        // party still cannot take the key.
+        const auto copy = tree.registerItem(day2, s("u"), c.second, first.id);
+        ASSERT_TRUE(copy.inserted());
+        EXPECT_EQ(tree.node(copy.id)->text, c.second.text);
+        EXPECT_EQ(tree.node(copy.id)->target,
+                  c.second.image == TopicImage::Text ? QString() : c.second.target);
+        EXPECT_TRUE(tree.node(copy.id)->key.isEmpty());
+        EXPECT_EQ(tree.find(itemKey(c.second)), first.id);
+        EXPECT_EQ(tree.registerItem(day2, s("u"), c.second, copy.id).outcome,
+                  TopicTree::Outcome::KeyUsed);
     }
 
     // Group keys and item keys do not meet: a file named like a date key blocks nothing.
@@ -223,7 +234,7 @@ TEST(TopicTree, ChangeMovesTheItemOrKeepsItWhereItWas) {
     const Refused refused[] = {
         {"text of another registered item", memo, text("other")},
         {"address of another item", memo, url("x", "http://a/")},
-        {"keyless twin takes the address its twin holds", loaded, url("twin", "http://a/")},
+        {"keyless twin takes another item's text", loaded, text("other")},
     };
     for (const Refused& c : refused) {
         SCOPED_TRACE(c.name);
@@ -243,6 +254,10 @@ TEST(TopicTree, ChangeMovesTheItemOrKeepsItWhereItWas) {
     ASSERT_TRUE(renamed.inserted());
     EXPECT_EQ(tree.node(site), nullptr);
     EXPECT_EQ(tree.lastInserted(), renamed.id);
+    // A keyless twin keeps the address it had, still keyless: renaming it is no collision.
+    const auto twin = tree.changeItem(loaded, day1, s("t"), url("twin2", "http://a/"));
+    ASSERT_TRUE(twin.inserted());
+    EXPECT_EQ(tree.find(s("http://a/")), renamed.id);
     // Into a new topic of the same day; the old topic stays.
     ASSERT_TRUE(tree.changeItem(memo, day1, s("u"), text("memo2")).inserted());
     EXPECT_EQ(tree.find(s("Keymemo")), 0);
@@ -250,8 +265,8 @@ TEST(TopicTree, ChangeMovesTheItemOrKeepsItWhereItWas) {
     EXPECT_EQ(dump(tree), "2002/06/14\n"
                           "  t\n"
                           "    4 other [Keyother]\n"
-                          "    6 twin -> http://a/\n"
                           "    6 renamed -> http://a/ [http://a/]\n"
+                          "    6 twin2 -> http://a/\n"
                           "  u\n"
                           "    4 memo2 [Keymemo2]\n");
 }

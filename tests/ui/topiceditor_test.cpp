@@ -4,6 +4,7 @@
 #include "ui/windowfixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -267,7 +268,8 @@ TEST_F(TopicEditorTest, ChangeAndAddUseTheItemsGroupAndNewUsesToday) {
         field(&e, "Text2")->setText(u"新しいメモ"_s);
         click(&e, "Command1");
     }));
-    // A changed file item keeps its path even when the field was edited.
+    // A changed file item takes the path typed into the field; the name question offers
+    // the item's name.
     select(u"エー"_s);
     prompts.answerInput(u"ビー"_s);
     press("Command4", [this](TopicEditor& e) {
@@ -280,6 +282,10 @@ TEST_F(TopicEditorTest, ChangeAndAddUseTheItemsGroupAndNewUsesToday) {
     EXPECT_EQ(prompts.boxes()[0].preset, u"エー"_s);
     EXPECT_EQ(rowsOf(tree("TreeView1")), (QStringList{u"2002/06/01"_s, u"  t"_s, u"    次"_s,
                                                       u"    新しいメモ"_s, u"    ビー"_s}));
+    EXPECT_EQ(rowsOf(tree("TreeView3")), (QStringList{u"エー"_s, u"ビー"_s}));
+    select(u"ビー"_s);
+    QTest::keyClick(tree("TreeView1"), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"/somewhere/else"_s);
 
     // "追加": asked first; No opens nothing.
     prompts.clear();
@@ -306,29 +312,126 @@ TEST_F(TopicEditorTest, ChangeAndAddUseTheItemsGroupAndNewUsesToday) {
                      u"  別"_s, u"    追加分"_s, u"2002/06/14"_s, u"  別"_s, u"    今日"_s}));
 }
 
-TEST_F(TopicEditorTest, UsedKeysAreNotRegisteredTwiceButFlatTreesListEveryRegistration) {
+TEST_F(TopicEditorTest, OnlyOneFieldEmptyIsWarnedAndTheDialogStays) {
     startWithTopics({});
-    for (int i = 0; i < 2; ++i) {
-        prompts.answerInput(u"site"_s);
-        press("Command2", [](TopicEditor& e) {
-            registerAs(e, TopicEditor::UrlTab, u"t"_s, u"http://example.com/"_s);
-        });
+    for (const auto& [topic, body] : {std::pair{u"t"_s, u""_s}, std::pair{u""_s, u"本文"_s}}) {
+        SCOPED_TRACE(topic.toStdString());
+        prompts.clear();
+        EXPECT_TRUE(press("Command2", [&](TopicEditor& e) {
+            registerAs(e, TopicEditor::TextTab, topic, body);
+            EXPECT_TRUE(e.isVisible());
+        }));
+        ASSERT_EQ(prompts.boxes().size(), 1);
+        EXPECT_EQ(prompts.boxes()[0].text,
+                  u"未入力項目があります。\nちゃんと入力してくださいね！！"_s);
+        EXPECT_EQ(prompts.boxes()[0].icon, Prompts::Icon::Exclamation);
+        EXPECT_EQ(tree("TreeView1")->topLevelItemCount(), 0);
     }
-    for (const QString& text : {u"a"_s, u"b"_s, u"b"_s})
+}
+
+TEST_F(TopicEditorTest, UsedKeysAreRefusedWithTheReasonAndTheDialogStays) {
+    startWithTopics({});
+    prompts.answerInput(u"site"_s);
+    press("Command2", [](TopicEditor& e) {
+        registerAs(e, TopicEditor::UrlTab, u"t"_s, u"http://example.com/"_s);
+    });
+    for (const QString& text : {u"a"_s, u"b"_s})
         press("Command2",
               [text](TopicEditor& e) { registerAs(e, TopicEditor::TextTab, u"t"_s, text); });
-    EXPECT_EQ(rowsOf(tree("TreeView1")),
-              (QStringList{u"2002/06/14"_s, u"  t"_s, u"    site"_s, u"    a"_s, u"    b"_s}));
-    EXPECT_EQ(rowsOf(tree("TreeView2")), (QStringList{u"site"_s, u"site"_s}));
+    const QStringList rows{u"2002/06/14"_s, u"  t"_s, u"    site"_s, u"    a"_s, u"    b"_s};
+    ASSERT_EQ(rowsOf(tree("TreeView1")), rows);
+    prompts.clear();
 
-    // Changing "a" into the used "b" keeps "a" where it was.
+    // The same address again, under another topic: refused, said, the field back to the
+    // address so that it can be corrected.
+    prompts.answerInput(u"again"_s);
+    press("Command2", [this](TopicEditor& e) {
+        registerAs(e, TopicEditor::UrlTab, u"u"_s, u"http://example.com/"_s);
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(field(&e, "Text2")->text(), u"http://example.com/"_s);
+        EXPECT_TRUE(e.itemTarget().isEmpty());
+        ASSERT_EQ(prompts.boxes().size(), 2); // the name question, then the reason
+        EXPECT_EQ(prompts.boxes()[1].text,
+                  u"同じ先の小ネタ「site」がもう登録されています。\n登録先: 2002/06/14 の「t」\n"
+                  u"http://example.com/\n"
+                  u"もう一つ登録するには、その小ネタを選んで「追加」を使ってください。"_s);
+        EXPECT_EQ(prompts.boxes()[1].caption, u"注意"_s);
+        EXPECT_EQ(prompts.boxes()[1].icon, Prompts::Icon::Exclamation);
+    });
+    // The same text again, and "a" changed into the used "b": refused, said.
+    prompts.clear();
+    press("Command2", [](TopicEditor& e) {
+        registerAs(e, TopicEditor::TextTab, u"u"_s, u"b"_s);
+        EXPECT_TRUE(e.isVisible());
+    });
     select(u"a"_s);
     press("Command4", [](TopicEditor& e) {
         field(&e, "Text2")->setText(u"b"_s);
         click(&e, "Command1");
+        EXPECT_TRUE(e.isVisible());
     });
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    for (const auto& box : prompts.boxes())
+        EXPECT_EQ(box.text,
+                  u"同じ本文の小ネタがもう登録されています。\n登録先: 2002/06/14 の「t」\n"
+                  u"本文を変えてから登録してください。"_s);
+    EXPECT_EQ(rowsOf(tree("TreeView1")), rows);
+    EXPECT_EQ(rowsOf(tree("TreeView2")), QStringList{u"site"_s});
+
+    // Changing an item without changing its text or target is no clash with itself.
+    prompts.clear();
+    prompts.answerInput(u"サイト"_s);
+    select(u"site"_s);
+    press("Command4", [](TopicEditor& e) { click(&e, "Command1"); });
     EXPECT_EQ(rowsOf(tree("TreeView1")),
-              (QStringList{u"2002/06/14"_s, u"  t"_s, u"    site"_s, u"    a"_s, u"    b"_s}));
+              (QStringList{u"2002/06/14"_s, u"  t"_s, u"    a"_s, u"    b"_s, u"    サイト"_s}));
+}
+
+TEST_F(TopicEditorTest, AddFromAFileOrWebAddressKeepsItsTargetAndSurvivesARestart) {
+    putBytes(file(u"a.txt"_s), "a");
+    startWithTopics({u"0:2002/06/01"_s, u"1:t"_s, u"2:2:お店"_s, u"2:  http://example.com/"_s,
+                     u"0:2002/06/01"_s, u"1:t"_s, u"2:1:エー"_s, u"2:  "_s + file(u"a.txt"_s)});
+    struct Case {
+        const char* source;
+        int tab;
+        QString target;
+        QString name;
+    };
+    const Case cases[] = {{"お店", TopicEditor::UrlTab, u"http://example.com/"_s, u"二号店"_s},
+                          {"エー", TopicEditor::FileTab, file(u"a.txt"_s), u"エーの写し"_s}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        prompts.clear();
+        select(QString::fromUtf8(c.source));
+        prompts.answer(Button::Yes);
+        prompts.answerInput(c.name);
+        EXPECT_TRUE(press("Command5", [&](TopicEditor& e) {
+            EXPECT_EQ(e.findChild<QTabBar*>(u"TabStrip1"_s)->currentIndex(), c.tab);
+            EXPECT_EQ(field(&e, "Text2")->text(), c.target);
+            field(&e, "Text1")->setText(u"写し"_s);
+            click(&e, "Command1");
+            EXPECT_FALSE(e.isVisible());
+        }));
+        ASSERT_EQ(prompts.boxes().size(), 2); // the question, then the name
+        EXPECT_TRUE(prompts.boxes()[1].isInput);
+        EXPECT_EQ(prompts.boxes()[1].preset, QString::fromUtf8(c.source));
+    }
+    const QStringList topics{u"2002/06/01"_s, u"  t"_s,        u"    お店"_s,      u"    エー"_s,
+                             u"  写し"_s,     u"    二号店"_s, u"    エーの写し"_s};
+    const QStringList bookmarks{u"お店"_s, u"二号店"_s};
+    const QStringList files{u"エー"_s, u"エーの写し"_s};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(rowsOf(tree("TreeView1")), topics);
+        EXPECT_EQ(rowsOf(tree("TreeView2")), bookmarks);
+        EXPECT_EQ(rowsOf(tree("TreeView3")), files);
+        window->close();
+        program.reset();
+        window.reset();
+        ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    }
+    EXPECT_TRUE(
+        bytes(topicPath()).contains("2:2:\x93\xf1\x8d\x86\x93\x58\r\n2:  http://example.com/"));
 }
 
 TEST_F(TopicEditorTest, DeleteAsksAndRemovesTheSubtreeButNotTheFlatRows) {
