@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 using namespace Qt::StringLiterals;
@@ -16,8 +17,6 @@ namespace {
 constexpr QStringView kCrLf = u"\r\n";
 constexpr QStringView kTableStart =
     u"<TABLE BORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\" WIDTH=\"100%\"";
-constexpr std::array<QStringView, 6> kEndMarkers = {u"<BR>", u"</P>", u"</A>",
-                                                    u"<br>", u"</p>", u"</a>"};
 
 // The pieces of markup the writer puts around a body line.
 constexpr QStringView kLineBreak = u"<BR>";
@@ -106,20 +105,7 @@ bool containsAfter(QStringView text, QStringView mark, std::initializer_list<QSt
     return false;
 }
 
-// ---- DecodeMarkup --------------------------------------------------------------------
-//
-// Decoding one marker at a time, always rescanning from the start, costs time quadratic in
-// the line. The passes below give the same result in linear time. They rely on which
-// markers a change can bring into being:
-//   "&lt;" -> "<"     can complete "<P>" or "<A HREF" to its right, never another "&lt;";
-//   "<P>"  -> CR LF   completes nothing;
-//   link rewrite      keeps a piece of the line, so completes nothing;
-//   "&gt;" -> ">"     can complete a "<P>" to its left;
-//   "&amp;" -> "&"    can start any entity with the text to its right;
-//   "&quot;" -> '"'   completes nothing;
-//   "&nbsp;" -> " "   can complete "<A HREF" around it.
-// So the markers can be cleared by kind in priority order, each pass handling at once the
-// markers of higher priority that its own changes complete.
+// ---- entities --------------------------------------------------------------------------
 
 // The entity starting at p[0] == '&' with `left` characters from there on: its character and
 // length, or length 0 when none starts there.
@@ -142,212 +128,12 @@ Entity entityAt(const char16_t* p, qsizetype left) {
     return {0, 0};
 }
 
-// Each entity of the line decoded once, left to right. When the result holds no marker, no
-// decoding completed another marker, and this is the full result: a marker made along the
-// way would still stand in it.
-QString decodeEntitiesOnce(const QString& line) {
-    const char16_t* in = reinterpret_cast<const char16_t*>(line.constData());
-    const qsizetype n = line.size();
-    QString out(n, Qt::Uninitialized);
-    char16_t* d = reinterpret_cast<char16_t*>(out.data());
-    for (qsizetype i = 0; i < n;) {
-        const Entity e = in[i] == u'&' ? entityAt(in + i, n - i) : Entity{0, 0};
-        *d++ = e.size ? e.c : in[i];
-        i += e.size ? e.size : 1;
-    }
-    out.truncate(d - reinterpret_cast<char16_t*>(out.data()));
-    return out;
-}
-
-bool holdsMarker(const QString& text) {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] == u'&' && entityAt(p + i, n - i).size)
-            return true;
-        if (p[i] == u'<') {
-            const std::u16string_view rest(p + i + 1, std::min<qsizetype>(n - i - 1, 6));
-            if (rest.starts_with(u"P>") || rest.starts_with(u"A HREF"))
-                return true;
-        }
-    }
-    return false;
-}
-
-QString replaceAll(const QString& text, QStringView marker, QStringView by) {
-    qsizetype at = text.indexOf(marker);
-    if (at < 0)
-        return text;
-    QString out;
-    out.reserve(text.size());
-    qsizetype from = 0;
-    while (at >= 0) {
-        out += QStringView(text).sliced(from, at - from);
-        out += by;
-        from = at + marker.size();
-        at = text.indexOf(marker, from);
-    }
-    out += QStringView(text).sliced(from);
-    return out;
-}
-
-// Repeats the link rewrite on a whole line while it holds "<A HREF".
-QString applyLinkRule(const QString& text) {
-    constexpr QStringView kLink = u"<A HREF";
-    qsizetype link = text.indexOf(kLink);
-    if (link < 0)
-        return text;
-    qsizetype begin = 0, end = text.size();
-    qsizetype gt = -1;
-    while (link >= 0 && link + kLink.size() <= end) {
-        if (gt < begin)
-            gt = text.indexOf(u'>', begin);
-        begin = (gt >= 0 && gt < end) ? gt + 1 : end;
-        end = std::max(begin, end - 4);
-        if (link < begin)
-            link = text.indexOf(kLink, begin);
-    }
-    return text.sliced(begin, end - begin);
-}
-
-// A line under decoding, split into the decoded part out[outBegin..] and the part still to
-// be read, in[inPos..inEnd).
-class DecodeStream {
-public:
-    explicit DecodeStream(QStringView in)
-        : m_in(in)
-        , m_inEnd(in.size()) {
-        m_out.reserve(in.size());
-    }
-
-    bool next(QStringView marker) const {
-        return m_inEnd - m_inPos >= marker.size() && m_in.sliced(m_inPos, marker.size()) == marker;
-    }
-    bool outEndsWith(QStringView text) const {
-        return m_out.size() - m_outBegin >= text.size() && QStringView(m_out).endsWith(text);
-    }
-    void skip(qsizetype count) { m_inPos += count; }
-    // Copies the text up to the next `marker` of the unread part and stands on it; returns
-    // false, having copied everything, when there is none.
-    bool copyTo(QStringView marker) {
-        const qsizetype at = m_in.indexOf(marker, m_inPos);
-        const bool found = at >= 0 && at + marker.size() <= m_inEnd;
-        const qsizetype to = found ? at : m_inEnd;
-        m_out += m_in.sliced(m_inPos, to - m_inPos);
-        m_inPos = to;
-        return found;
-    }
-    void put(QChar c) { m_out += c; }
-    void put(QStringView text) { m_out += text; }
-    // ">" completes a "<P>" that is then replaced at once.
-    void putGreater() {
-        if (outEndsWith(u"<P")) {
-            m_out.chop(2);
-            m_out += kCrLf;
-        } else {
-            m_out += u'>';
-        }
-    }
-    // The link rewrite, repeated while "<A HREF" is still in the line. A link start can only
-    // stand across the boundary: it begins at out[markerAt] and needs `need` characters of the
-    // unread part.
-    void linkRule(qsizetype markerAt, qsizetype need) {
-        for (;;) {
-            // Each search starts where the line now begins, so no character is scanned twice.
-            const qsizetype gt = m_out.indexOf(u'>', m_outBegin);
-            if (gt >= 0) {
-                m_outBegin = gt + 1;
-            } else {
-                m_outBegin = m_out.size();
-                if (m_inGt < m_inPos) {
-                    m_inGt = m_in.indexOf(u'>', m_inPos);
-                    if (m_inGt < 0)
-                        m_inGt = m_in.size();
-                }
-                m_inPos = std::min(m_inGt + 1, m_inEnd);
-            }
-            // While the decoded part is kept, the unread part still holds the link start's tail
-            // (four characters or more), so the last four characters are always unread ones.
-            m_inEnd = std::max(m_inPos, m_inEnd - 4);
-            if (gt < 0 || m_outBegin > markerAt || m_inEnd - m_inPos < need)
-                return;
-        }
-    }
-    QString result() const {
-        QString text = QStringView(m_out).sliced(m_outBegin).toString();
-        text += m_in.sliced(m_inPos, m_inEnd - m_inPos);
-        return text;
-    }
-    qsizetype outSize() const { return m_out.size(); }
-
-private:
-    QStringView m_in;
-    qsizetype m_inPos = 0, m_inEnd;
-    qsizetype m_inGt = -1; // first ">" of the unread part at or after some earlier position
-    QString m_out;
-    qsizetype m_outBegin = 0;
-};
-
-QString decodeGreater(const QString& text) {
-    if (!text.contains(u"&gt;"))
-        return text;
-    DecodeStream s(text);
-    while (s.copyTo(u"&gt;")) {
-        s.skip(4);
-        s.putGreater();
-    }
-    return s.result();
-}
-
-QString decodeAmpersand(const QString& text) {
-    if (!text.contains(u"&amp;"))
-        return text;
-    DecodeStream s(text);
-    while (s.copyTo(u"&amp;")) {
-        s.skip(5);
-        // The "&" just made starts a new marker with what follows it.
-        while (s.next(u"amp;"))
-            s.skip(4);
-        if (s.next(u"lt;")) {
-            s.skip(3);
-            if (s.next(u"P>")) {
-                s.skip(2);
-                s.put(kCrLf);
-            } else {
-                s.put(u'<');
-                if (s.next(u"A HREF"))
-                    s.linkRule(s.outSize() - 1, 6);
-            }
-        } else if (s.next(u"gt;")) {
-            s.skip(3);
-            s.putGreater();
-        } else {
-            s.put(u'&');
-        }
-    }
-    return s.result();
-}
-
-QString decodeSpace(const QString& text) {
-    if (!text.contains(u"&nbsp;"))
-        return text;
-    DecodeStream s(text);
-    while (s.copyTo(u"&nbsp;")) {
-        s.skip(6);
-        const bool link = s.outEndsWith(u"<A") && s.next(u"HREF");
-        s.put(u' ');
-        if (link)
-            s.linkRule(s.outSize() - 3, 4);
-    }
-    return s.result();
-}
-
 // ---- reading what the writer wrote ------------------------------------------------------
 //
 // A page written by this program is read back by undoing exactly what the writer did, so a
 // saved entry comes back as it was typed, entities, markup and spaces included. Only lines
-// the writer cannot have written (pages edited by hand, other programs) go through the older
-// rules further down, which guess at markup.
+// the writer cannot have written (pages edited by hand, other programs) are read as markup
+// by DecodeMarkup further down.
 
 // The text of the escaped part of a text line: each entity decoded once, left to right.
 // Nothing when the part holds something the writer escapes (a bare "&", ">", quote or space).
@@ -526,11 +312,6 @@ QStringView trimSpaces(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
-bool isPageEnd(QStringView line) {
-    const QStringView t = trimSpaces(line);
-    return t == u"</BODY>" || t == u"</HTML>";
-}
-
 // The photo link of the header table: the name after the third "/" from "IMG SRC=".
 void findPhoto(const QString& line, std::optional<QString>& photo) {
     const qsizetype src = line.indexOf(u"IMG SRC=");
@@ -548,61 +329,169 @@ void findPhoto(const QString& line, std::optional<QString>& photo) {
     photo = line.sliced(slash + 1, quote - slash - 1);
 }
 
-// The first body line of a page. The writer puts it right after the BASEFONT tag; that tag
-// is dropped, and the line is cut only at markup that ends it, so a "<" the user typed and
-// an inserted image tag stay.
-QString firstBodyLine(QString line, bool skipBaseFont) {
-    if (skipBaseFont && line.startsWith(u"<BASEFONT", Qt::CaseInsensitive)) {
-        constexpr QStringView kSized = u"<BASEFONT SIZE=\"";
-        const qsizetype close =
-            line.startsWith(kSized) ? line.indexOf(u"\">", kSized.size()) + 1 : line.indexOf(u'>');
-        // A tag that never closes is no tag of ours: the line stays as it is.
-        if (close > 0)
-            line = line.sliced(close + 1);
+// The character of an entity of a hand-written line starting at p[0] == '&': the writer's
+// five, "&apos;", and numeric references to any character but NUL and surrogates. Length 0
+// when none starts there.
+struct HandEntity {
+    char32_t c;
+    qsizetype size;
+};
+HandEntity handEntityAt(QStringView text, qsizetype at) {
+    const QStringView rest = text.sliced(at);
+    if (const Entity e = entityAt(rest.utf16(), rest.size()); e.size)
+        return {e.c, e.size};
+    if (rest.startsWith(u"&apos;"))
+        return {U'\'', 6};
+    if (!rest.startsWith(u"&#"))
+        return {0, 0};
+    const bool hex = rest.size() > 2 && (rest[2] == u'x' || rest[2] == u'X');
+    qsizetype i = hex ? 3 : 2;
+    char32_t value = 0;
+    const qsizetype digits = i;
+    for (; i < rest.size() && i < digits + 8; ++i) {
+        const char16_t c = rest[i].unicode();
+        int d = -1;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        if (d < 0)
+            break;
+        value = value * (hex ? 16 : 10) + char32_t(d);
     }
-    if (line.contains(u"<BR>")) {
-        // Decoding once is enough: line breaks put in below complete no marker.
-        line = DecodeMarkup(line);
-        qsizetype lastText = line.size() - 1;
-        while (lastText >= 0 && line[lastText] == u' ')
-            --lastText;
-        QString out;
-        qsizetype from = 0;
-        for (qsizetype br = line.indexOf(u"<BR>"); br >= 0; br = line.indexOf(u"<BR>", from)) {
-            out += QStringView(line).sliced(from, br - from);
-            from = br + 4;
-            if (from > lastText) // nothing but spaces follows: the line ends here
-                break;
-            out += kCrLf;
-        }
-        if (from <= lastText)
-            out += QStringView(line).sliced(from);
-        line = out;
-    }
-    qsizetype cut = -1;
-    for (QStringView marker : kEndMarkers) {
-        const qsizetype at = line.indexOf(marker);
-        if (at >= 0 && (cut < 0 || at < cut))
-            cut = at;
-    }
-    if (cut >= 0)
-        line.truncate(cut);
-    return line;
+    if (i == digits || i >= rest.size() || rest[i] != u';' || value == 0 || value > 0x10FFFF ||
+        (value >= 0xD800 && value <= 0xDFFF))
+        return {0, 0};
+    return {value, i + 1};
 }
 
-void appendBodyLine(const QString& line, QString& body) {
-    const QString decoded = DecodeMarkup(line);
-    body += kCrLf;
-    if (decoded.size() <= 4)
-        return;
-    QStringView t = trimSpaces(decoded);
-    for (QStringView marker : kEndMarkers) {
-        if (t.endsWith(marker)) {
-            t.chop(4);
-            break;
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Tags that end a paragraph or a block: each starts a new line, as "<br>" does.
+bool isBlockTag(QStringView name) {
+    static constexpr std::array<QStringView, 18> kBlocks = {
+        u"p",  u"div", u"li", u"ul", u"ol", u"dl", u"dt", u"dd",  u"tr",
+        u"h1", u"h2",  u"h3", u"h4", u"h5", u"h6", u"hr", u"pre", u"blockquote"};
+    return std::find(kBlocks.begin(), kBlocks.end(), name) != kBlocks.end();
+}
+
+bool isBodyEnd(QStringView line) {
+    const QStringView t = trimSpaces(line);
+    return t.compare(u"</BODY>", Qt::CaseInsensitive) == 0 ||
+           t.compare(u"</HTML>", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::optional<QString> DecodeMarkup(QStringView line) {
+    const QStringView t = line;
+    QStringList pieces{QString()};
+    QList<bool> blockBreak; // for each break between pieces: made by a block tag
+    bool content = false;   // a character or a "<br>": the line is more than markup
+    // Spaces typed at either end of a piece are layout, not text; a "&nbsp;" stays.
+    qsizetype typedSpaces = 0; // at the end of the piece
+    const auto endPiece = [&] {
+        pieces.last().chop(typedSpaces);
+        typedSpaces = 0;
+    };
+    const auto lineBreak = [&](bool block) {
+        endPiece();
+        pieces.append(QString());
+        blockBreak.append(block);
+        content = content || !block;
+    };
+    // The next ">" and "<" from where the scan stands, each looked for once: linear time.
+    constexpr qsizetype none = std::numeric_limits<qsizetype>::max();
+    qsizetype close = -1, nextOpen = -1;
+    for (qsizetype i = 0; i < t.size();) {
+        const QChar c = t[i];
+        if (c == u'&') {
+            if (const HandEntity e = handEntityAt(t, i); e.size) {
+                pieces.last() += QString::fromUcs4(&e.c, 1);
+                typedSpaces = 0;
+                content = true;
+                i += e.size;
+                continue;
+            }
+        } else if (c == u'<' && i + 1 < t.size() &&
+                   (isAsciiLetter(t[i + 1]) || t[i + 1] == u'/' || t[i + 1] == u'!')) {
+            if (t.sliced(i).startsWith(u"<!--")) { // a comment, to its end or the line's
+                const qsizetype end = t.indexOf(u"-->", i + 4);
+                i = end < 0 ? t.size() : end + 3;
+                continue;
+            }
+            // A tag ends at its ">"; a "<" before that is text, as in "a<b".
+            const auto ahead = [&](qsizetype& at, QChar what) {
+                if (at <= i) {
+                    const qsizetype found = t.indexOf(what, i + 1);
+                    at = found < 0 ? none : found;
+                }
+            };
+            ahead(close, u'>');
+            ahead(nextOpen, u'<');
+            if (close != none && nextOpen > close) {
+                const bool closing = t[i + 1] == u'/';
+                const qsizetype nameStart = i + (closing ? 2 : 1);
+                qsizetype nameEnd = nameStart;
+                while (nameEnd < close && t[nameEnd].isLetterOrNumber())
+                    ++nameEnd;
+                const QString name = t.sliced(nameStart, nameEnd - nameStart).toString().toLower();
+                if (name == u"img" && !closing) { // the editor holds pictures as their tags
+                    pieces.last() += t.sliced(i, close + 1 - i);
+                    typedSpaces = 0;
+                    content = true;
+                } else if (name == u"br") {
+                    lineBreak(false);
+                } else if (isBlockTag(name) &&
+                           !(blockBreak.size() > 0 && trimSpaces(pieces.last()).isEmpty())) {
+                    lineBreak(true); // "</p><p>" is one break
+                }
+                i = close + 1;
+                continue;
+            }
+        } else if (c == u' ') {
+            if (!pieces.last().isEmpty()) {
+                pieces.last() += c;
+                ++typedSpaces;
+            }
+            ++i;
+            continue;
         }
+        pieces.last() += c;
+        typedSpaces = 0;
+        content = true;
+        ++i;
     }
-    body += t;
+    endPiece();
+    if (!content)
+        return std::nullopt;
+    // Breaks at the edges of the line: the line itself is one. A block tag opening the line
+    // adds nothing, nor one closing it; a last "<br>" ends the line rather than adding one.
+    while (pieces.size() > 1 && pieces.first().isEmpty() && blockBreak.first()) {
+        pieces.removeFirst();
+        blockBreak.removeFirst();
+    }
+    bool lastBreakTaken = false;
+    while (pieces.size() > 1 && trimSpaces(pieces.last()).isEmpty() &&
+           (blockBreak.last() || !lastBreakTaken)) {
+        lastBreakTaken = lastBreakTaken || !blockBreak.last();
+        pieces.removeLast();
+        blockBreak.removeLast();
+    }
+    return pieces.join(kCrLf);
+}
+
+namespace {
+
+// Where a hand-written line ends the body: before "</body" in any case. Nothing when it does
+// not.
+std::optional<qsizetype> bodyEndIn(QStringView line) {
+    const qsizetype at = line.indexOf(u"</body", 0, Qt::CaseInsensitive);
+    return at < 0 ? std::nullopt : std::optional<qsizetype>(at);
 }
 
 } // namespace
@@ -702,23 +591,6 @@ QString DayPageWriter(const DiaryEntry& entry, const PageSettings& settings) {
     return page;
 }
 
-QString DecodeMarkup(const QString& line) {
-    // Every marker starts with "&" or "<".
-    if (!line.contains(u'&') && !line.contains(u'<'))
-        return line;
-    // The common line: decoding each entity once leaves no marker, so no change made another.
-    QString once = decodeEntitiesOnce(line);
-    if (!holdsMarker(once))
-        return once;
-    QString text = replaceAll(line, u"&lt;", u"<");
-    text = replaceAll(text, u"<P>", kCrLf);
-    text = applyLinkRule(text);
-    text = decodeGreater(text);
-    text = decodeAmpersand(text);
-    text = replaceAll(text, u"&quot;", u"\"");
-    return decodeSpace(text);
-}
-
 DayPageContent DayPageReader(const QStringList& lines) {
     DayPageContent page;
     const qsizetype n = lines.size();
@@ -736,14 +608,49 @@ DayPageContent DayPageReader(const QStringList& lines) {
         writtenTaken = true;
         ++taken;
     };
+    // A line the writer did not write, read as markup. Empty lines at the start of the body
+    // are dropped.
+    const auto takeMarkup = [&](QStringView line) {
+        ++taken;
+        const auto text = DecodeMarkup(line);
+        if (!text)
+            return;
+        if (page.body.isEmpty() && !writtenTaken) {
+            QStringView rest(*text);
+            while (rest.startsWith(kCrLf))
+                rest = rest.sliced(kCrLf.size());
+            page.body = rest.toString();
+        } else {
+            page.body += kCrLf;
+            page.body += *text;
+        }
+    };
+    // The same, up to an end tag of the body within the line: true when the body ends there.
+    const auto takeMarkupToEnd = [&](QStringView line) {
+        const auto end = bodyEndIn(line);
+        if (!end) {
+            takeMarkup(line);
+            return false;
+        }
+        if (!trimSpaces(line.first(*end)).isEmpty())
+            takeMarkup(line.first(*end));
+        return true;
+    };
     // The last line is never handled.
     for (qsizetype i = 0; i + 1 < n; ++i) {
         const QString& line = lines[i];
         if (!inBody) {
             if (isWrittenTitle(line)) {
                 page.title = line.sliced(7, line.size() - 15);
-            } else if (line.contains(u"<BODY", Qt::CaseInsensitive)) {
+            } else if (const qsizetype tag = line.indexOf(u"<BODY", 0, Qt::CaseInsensitive);
+                       tag >= 0) {
                 inBody = true;
+                // A page edited by hand may go on after the tag on the same line.
+                const qsizetype close = line.indexOf(u'>', tag);
+                const QStringView rest =
+                    close < 0 ? QStringView() : QStringView(line).sliced(close + 1);
+                if (!trimSpaces(rest).isEmpty() && takeMarkupToEnd(rest))
+                    break;
             } else if (line.startsWith(u"<TITLE>", Qt::CaseInsensitive)) {
                 qsizetype end = line.indexOf(u"</TITLE>", 7, Qt::CaseInsensitive);
                 if (end < 0)
@@ -756,7 +663,7 @@ DayPageContent DayPageReader(const QStringList& lines) {
             }
             continue;
         }
-        if (isPageEnd(line))
+        if (isBodyEnd(line))
             break;
         if (taken == 0 && !tableRead) {
             // The line after the body tag: the BASEFONT tag, then the header table or the first
@@ -786,15 +693,11 @@ DayPageContent DayPageReader(const QStringList& lines) {
             takeWritten(std::move(*written));
             continue;
         }
-        if (page.body.isEmpty() && !writtenTaken)
-            page.body = firstBodyLine(line, taken == 0);
-        else
-            appendBodyLine(line, page.body);
-        ++taken;
+        if (takeMarkupToEnd(line))
+            break;
     }
-    // The older rules can cut a line break in half: the link rule drops the last four
-    // characters, which may end in a "<P>" already made into CR LF. The body is lines joined by
-    // CR LF, and a lone CR would start another line at the next save, so none is kept.
+    // A character reference may give a CR. The body is lines joined by CR LF, and a lone CR
+    // would start another line at the next save, so none is kept.
     if (page.body.contains(u'\r')) {
         qsizetype to = 0;
         for (qsizetype from = 0; from < page.body.size(); ++from) {

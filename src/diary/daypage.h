@@ -36,14 +36,14 @@ std::optional<int> headerFontSize(const QString& baseFontSize);
 // The whole day page, without the final CR LF that the file layer adds.
 QString DayPageWriter(const DiaryEntry& entry, const PageSettings& settings);
 
-// Undoes the markup of one page line: entities, "<P>" and the writer's link markup. The reader
-// uses it for lines the writer did not write (pages edited by hand, other programs).
-// Repeats until none of "&lt;", "<P>", "<A HREF", "&gt;", "&amp;", "&quot;", "&nbsp;" is
-// left; each round changes the first occurrence of the first of these that occurs, so an
-// entity made by decoding another is decoded too. A link start rewrites the whole line to its
-// part after the first ">", less the last four characters (the line becomes empty when it
-// holds no ">"). Runs in time linear in the line.
-QString DecodeMarkup(const QString& line);
+// The text of one page line the writer did not write (a page edited by hand, another
+// program's), read as markup in any case: "<br>" and block tags ("<p>", "</p>", "<div>" …)
+// break the line, an "<img …>" tag stays as the editor holds pictures, comments and every
+// other tag are dropped, and entities (the five the writer uses, "&apos;", numeric ones) are
+// decoded once. A break at either end of the line is the line's own and adds nothing; spaces
+// at its ends are dropped. Nothing when the line holds only markup that makes no text or
+// break (a lone "<p>" or "</div>"); a lone "<br>" is one empty line.
+std::optional<QString> DecodeMarkup(QStringView line);
 
 // What a day page gives back. A field left empty (nullopt) was not found in the page.
 struct DayPageContent {
@@ -57,7 +57,7 @@ struct DayPageContent {
 // A page this program wrote reads back exactly as it was saved: the title line, the header
 // table and each body line in the writer's form are undone as the writer made them, so typed
 // entities and markup, empty lines and spaces at the ends of lines come back. Any other line
-// is read by the older rules, which decode entities and take markup as the writer's.
+// is read by DecodeMarkup, and the body ends at "</body>" or "</html>" in any case.
 DayPageContent DayPageReader(const QStringList& lines);
 
 // A file name as a link's path needs it: the characters a URL gives another meaning to

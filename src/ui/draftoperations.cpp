@@ -4,6 +4,7 @@
 #include "base/fileinfo.h"
 #include "base/textfile.h"
 #include "diary/draft.h"
+#include "diary/pagetext.h"
 #include "platform/prompts.h"
 #include "ui/calendarpanel.h"
 #include "ui/entryeditor.h"
@@ -26,7 +27,7 @@ bool MainWindow::hasUnsavedText() const {
 }
 
 DiaryEntry MainWindow::entryOfPage(const QByteArray& bytes, const QString& date) {
-    const DayPageContent content = DayPageReader(textfile::splitLines(textfile::decode(bytes)));
+    const DayPageContent content = DayPageReader(PageLines(bytes));
     DiaryEntry e{date, content.title.value_or(QString()), content.body, QString(),
                  content.photo.value_or(QStringLiteral("False"))};
     // Only the palette's weathers are shown and saved again.

@@ -2,6 +2,7 @@
 
 #include "base/fileinfo.h"
 #include "base/textfile.h"
+#include "diary/pagetext.h"
 #include "platform/prompts.h"
 #include "ui/entryeditor.h"
 #include "ui/imagechooser.h"
@@ -253,8 +254,8 @@ bool MainWindow::MakeMonthSheet(const QString& year, const QString& month) {
         progress.showPage(k, pages[k]);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // A page that cannot be read has nothing to show.
-        if (const auto lines = textfile::readLines(folder + u'/' + pages[k]))
-            days.append({pages[k], DayPageReader(*lines)});
+        if (const auto bytes = textfile::readBytes(folder + u'/' + pages[k]))
+            days.append({pages[k], DayPageReader(PageLines(*bytes))});
     }
     const QString text = MonthSheetWriter(year, month, days, m_settingsPanel->sheetSettings());
     progress.close();

@@ -1,7 +1,5 @@
 #include "diary/daypage.h"
 
-#include "diary/decodereference.h"
-
 #include <array>
 #include <gtest/gtest.h>
 #include <random>
@@ -10,13 +8,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Pieces that make and break markers, including across each other.
-const std::array<QString, 30> kPieces = {
-    u"&"_s,      u"lt;"_s,     u"gt;"_s,  u"amp;"_s, u"quot;"_s, u"nbsp;"_s,
-    u"<P>"_s,    u"<A HREF"_s, u">"_s,    u"x"_s,    u"<"_s,     u"P"_s,
-    u"A"_s,      u" "_s,       u"HREF"_s, u"&lt;"_s, u"&gt;"_s,  u"&amp;"_s,
-    u"&nbsp;"_s, u"&quot;"_s,  u"<A"_s,   u"P>"_s,   u";"_s,     u"lt"_s,
-    u"A HREF"_s, u"\""_s,      u"あ"_s,   u"<BR>"_s, u"l"_s,     u"t"_s};
+// Pieces that make and break markup, including across each other.
+const std::array<QString, 32> kPieces = {
+    u"&"_s,       u"lt;"_s,  u"gt;"_s,  u"amp;"_s,   u"quot;"_s,  u"nbsp;"_s,  u"<P>"_s,
+    u"<A HREF"_s, u">"_s,    u"x"_s,    u"<"_s,      u"P"_s,      u"A"_s,      u" "_s,
+    u"HREF"_s,    u"&lt;"_s, u"&gt;"_s, u"&amp;"_s,  u"&nbsp;"_s, u"&quot;"_s, u"<A"_s,
+    u"P>"_s,      u";"_s,    u"lt"_s,   u"A HREF"_s, u"\""_s,     u"あ"_s,     u"<BR>"_s,
+    u"l"_s,       u"t"_s,    u"&#"_s,   u"<!--"_s};
 
 QString randomLine(std::mt19937& rng, int maxPieces) {
     std::uniform_int_distribution<int> count(0, maxPieces);
@@ -29,43 +27,57 @@ QString randomLine(std::mt19937& rng, int maxPieces) {
 
 } // namespace
 
-TEST(DecodeMarkup, Examples) {
+TEST(DecodeMarkup, ReadsHandWrittenMarkupInAnyCase) {
     struct Case {
         const char* name;
-        QString in, out;
+        QString in;
+        std::optional<QString> out;
     };
     const Case cases[] = {
         {"plain", u"abc あ"_s, u"abc あ"_s},
-        {"entities", u"a&lt;b&gt;c&amp;d&quot;e&nbsp;f"_s, u"a<b>c&d\"e f"_s},
-        {"escaped entity decodes twice", u"&amp;lt;"_s, u"<"_s},
-        {"escaped ampersand chain", u"&amp;amp;amp;"_s, u"&"_s},
-        {"paragraph splits", u"a<P>b"_s, u"a\r\nb"_s},
-        {"paragraph made by decoding", u"&lt;P&gt;x"_s, u"\r\nx"_s},
-        {"paragraph made by the last entity", u"<P&amp;gt;x"_s, u"\r\nx"_s},
-        {"writer's link line", u"<A HREF=\"http://a&b\" target=\"_blank\">http://a&b</A><BR>"_s,
-         u"http://a&b</A>"_s},
-        {"link start without >", u"ab<A HREF=\"x"_s, QString()},
-        {"link part shorter than four", u"<A HREF>ab"_s, QString()},
-        {"link made by a space", u"x>y<A&nbsp;HREF=q>abcdefghijk"_s, u"abc"_s},
-        {"link made by a less-than", u"a>b&amp;lt;A HREF>wxyz12345678"_s, u"wxyz"_s},
-        {"first marker of the list wins", u"&gt;&lt;"_s, u"><"_s},
-        {"long run of entities", QString(u"&lt;"_s).repeated(20000),
-         QString(u"<"_s).repeated(20000)},
+        {"entities once", u"a&lt;b&GT;c&amp;lt;&quot;&nbsp;&apos;"_s, u"a<b&GT;c&lt;\" '"_s},
+        {"numeric references", u"&#12354;&#x3042;&#X3042;&#65;"_s, u"あああA"_s},
+        {"no such character", u"&#0;&#xD800;&#1114112;&#12354&#;&#x;"_s,
+         u"&#0;&#xD800;&#1114112;&#12354&#;&#x;"_s},
+        {"breaks in any case", u"a<BR>b<br/>c<Br >d<P>e</p>f"_s, u"a\r\nb\r\nc\r\nd\r\ne\r\nf"_s},
+        {"block tags break, once between blocks", u"<div>a</div><DIV class=\"x\">b</DIV>"_s,
+         u"a\r\nb"_s},
+        {"a break inside a paragraph", u"<p><br></p>"_s, QString()},
+        {"a closing break ends the line", u"a<br>"_s, u"a"_s},
+        {"two breaks: one empty line", u"a<br><br>"_s, u"a\r\n"_s},
+        {"a lone break is an empty line", u"<br>"_s, QString()},
+        {"markup only: nothing", u"  <p> </DIV> <!-- x --> "_s, std::nullopt},
+        {"nothing at all", u""_s, std::nullopt},
+        {"other tags dropped", u"<b>太字</b>と<FONT color=red>赤</FONT>"_s, u"太字と赤"_s},
+        {"links give their text", u"<a href=\"http://x/?a=1&amp;b=2\">ここ</a>"_s, u"ここ"_s},
+        {"pictures stay", u"x <IMG src=\"../../pict/a b.jpg\"> y"_s,
+         u"x <IMG src=\"../../pict/a b.jpg\"> y"_s},
+        {"closing img tag is no picture", u"a</img>b"_s, u"ab"_s},
+        {"a < that starts no tag", u"a < b <3 x<y"_s, u"a < b <3 x<y"_s},
+        {"a tag that never closes is text", u"a<b c"_s, u"a<b c"_s},
+        {"a < before the >", u"<BASEFONT SIZE=\"3\"x<BR>"_s, u"<BASEFONT SIZE=\"3\"x"_s},
+        {"comments dropped, also unclosed", u"a<!-- b -->c<!-- d"_s, u"ac"_s},
+        {"typed spaces at the ends of pieces dropped, entities kept", u"  a  <br>  b&nbsp;</p>"_s,
+         u"a\r\nb "_s},
+        {"spaces inside kept", u"a  b"_s, u"a  b"_s},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_EQ(DecodeMarkup(c.in), c.out) << c.name;
-        EXPECT_EQ(literalDecodeMarkup(c.in), c.out) << "reference, " << c.name;
-    }
 }
 
-TEST(DecodeMarkup, MatchesTheLiteralRuleOnGeneratedLines) {
+TEST(DecodeMarkup, GeneratedLinesShrinkAndBreakWhole) {
     std::mt19937 rng(20020614);
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         const QString line = randomLine(rng, 12);
-        ASSERT_EQ(DecodeMarkup(line), literalDecodeMarkup(line)) << "line: " << line.toStdString();
+        const auto text = DecodeMarkup(line);
+        if (!text)
+            continue;
+        ASSERT_LE(text->size(), line.size()) << line.toStdString();
+        ASSERT_EQ(text->count(u'\r'), text->count(u"\r\n"_s)) << line.toStdString();
     }
-    for (int i = 0; i < 3000; ++i) {
-        const QString line = randomLine(rng, 150);
-        ASSERT_EQ(DecodeMarkup(line), literalDecodeMarkup(line)) << "line: " << line.toStdString();
-    }
+    // Lines that would make a quadratic scan crawl.
+    const QString opens = u"<a"_s.repeated(200000);
+    EXPECT_EQ(DecodeMarkup(opens), opens);
+    const QString tags = u"<b>x"_s.repeated(200000);
+    EXPECT_EQ(DecodeMarkup(tags)->size(), 200000);
 }

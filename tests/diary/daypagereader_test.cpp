@@ -69,9 +69,9 @@ TEST(DayPageReader, BodyLineRules) {
     const Case cases[] = {
         {"leading empty line kept", {u"<BR>"_s, u"c<BR>"_s}, u"\r\nc"_s},
         {"later line keeps its spaces", {u"a<BR>"_s, u"&nbsp;&nbsp;x&nbsp;<BR>"_s}, u"a\r\n  x "_s},
-        {"hand-written later line: trimmed, then the end marker cut",
+        {"hand-written later line: its entities are its spaces, the break its end",
          {u"a<BR>"_s, u"&nbsp;&nbsp;x&nbsp;<br>"_s},
-         u"a\r\nx "_s},
+         u"a\r\n  x "_s},
         {"first line keeps its spaces", {u"&nbsp;&nbsp;x&nbsp;<BR>"_s}, u"  x "_s},
         {"<BR> line is an empty line", {u"a<BR>"_s, u"<BR>"_s, u"b<BR>"_s}, u"a\r\n\r\nb"_s},
         {"link line later", {u"a<BR>"_s, link}, u"a\r\nhttp://x.jp/?q=1&r=2"_s},
@@ -85,10 +85,10 @@ TEST(DayPageReader, BodyLineRules) {
         {"<P> splits a later line", {u"a<BR>"_s, u"b<P>c</P>"_s}, u"a\r\nb\r\nc"_s},
         {"<P> splits the first line", {u"b<P>c<BR>"_s}, u"b\r\nc"_s},
         {"lower-case end markers", {u"a</p>"_s, u"b</a>"_s, u"c<br>"_s}, u"a\r\nb\r\nc"_s},
-        {"first line cut at markup only", {u"a&lt;b&nbsp;&gt;&nbsp;c</P>d<BR>"_s}, u"a<b > c"_s},
+        {"first line keeps every word", {u"a&lt;b&nbsp;&gt;&nbsp;c</P>d<BR>"_s}, u"a<b > c\r\nd"_s},
         {"first line break inside", {u"a<BR>b<BR>&nbsp;"_s}, u"a\r\nb"_s},
         {"first line ending after a break", {u"x<BR>y"_s}, u"x\r\ny"_s},
-        {"short decoded later line is an empty line", {u"x<BR>"_s, u"&lt;&gt;"_s}, u"x\r\n"_s},
+        {"short later line kept", {u"x<BR>"_s, u"&lt;&gt;"_s, u"はい"_s}, u"x\r\n<>\r\nはい"_s},
         {"later line trimmed of spaces only", {u"x<BR>"_s, u" \t a<BR> "_s}, u"x\r\n\t a"_s},
         {"image tag kept",
          {u"<img border=\"0\" src=\"../../pict/a.jpg\"><BR>"_s, u"a&nbsp;<img src=\"b\"><BR>"_s},
@@ -99,12 +99,23 @@ TEST(DayPageReader, BodyLineRules) {
         {"typed markup comes back as typed",
          {u"&lt;P&gt;&lt;A&nbsp;HREF&lt;/A&gt;&lt;BR&gt;<BR>"_s},
          u"<P><A HREF</A><BR>"_s},
-        {"hand-made link rule cutting a paragraph break leaves no lone CR",
+        {"hand-made link around a paragraph break",
          {u"a<BR>"_s, u"<A HREF>abcdef<P>xyz"_s, u"b<BR>"_s},
-         u"a\r\nabcdef\r\nb"_s},
-        {"hand-written entity chain decodes to its end",
-         {u"x<BR>"_s, u"&amp;lt;&amp;amp;</P>"_s},
-         u"x\r\n<&"_s},
+         u"a\r\nabcdef\r\nxyz\r\nb"_s},
+        {"hand-written entities decoded once",
+         {u"x<BR>"_s, u"&amp;lt;&amp;amp;&#12354;&#x3042;&apos;&#0;&bogus;</P>"_s},
+         u"x\r\n&lt;&amp;ああ'&#0;&bogus;"_s},
+        {"lines of markup only add nothing, a lone break adds an empty line",
+         {u"a<BR>"_s, u"<p>"_s, u"</div>"_s, u"<br>"_s, u"<p><br></p>"_s, u"b</p><br>"_s},
+         u"a\r\n\r\n\r\nb"_s},
+        {"lower-case markup, any tag dropped, pictures kept",
+         {u"<p>一行目<br>二行目</p>"_s,
+          u"  <p>&quot;<b>太字</b>&quot; <a href=\"http://x/\">リンク</a>"
+          u" <img src=\"../../pict/a.jpg\"> <!-- note --></p>"_s},
+         u"一行目\r\n二行目\r\n\"太字\" リンク <img src=\"../../pict/a.jpg\">"_s},
+        {"text after the body's end tag on its line is not read",
+         {u"a<br>"_s, u"b</Body>c"_s},
+         u"a\r\nb"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DayPageReader(oldPage(c.stored)).body, c.body) << c.name;
@@ -212,7 +223,7 @@ TEST(DayPageReader, FirstBodyLineAfterTheBaseFontTag) {
              table + u"</A><BR>"_s,
          u"http://a"_s + table},
         {"hand-written lower-case tag", u"<basefont size=\"3\">x<BR>"_s, u"x"_s},
-        {"hand-written tag, markup cut", u"<BASEFONT SIZE=3>a</P><BR>"_s, u"a"_s},
+        {"hand-written tag, markup dropped", u"<BASEFONT SIZE=3>a</P><BR>"_s, u"a"_s},
     };
     for (const Case& c : cases) {
         const DayPageContent page =

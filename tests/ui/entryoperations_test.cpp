@@ -507,3 +507,53 @@ TEST_F(EntryTest, ClicksInsideAPanelKeepItOpenAndTheBackgroundClosesIt) {
     EXPECT_FALSE(settings->isVisible());
     EXPECT_FALSE(control("Picture3")->isVisible());
 }
+
+TEST_F(EntryTest, HandEditedPagesReadAsTheirTextAndSaveAsOurOwn) {
+    // One page edited by hand in lower-case markup (Shift-JIS, as the diary writes), one
+    // saved by another editor as UTF-8.
+    const QString lowerCase = QStringLiteral(
+        "<html>\r\n<head>\r\n<title>手で直した日</title>\r\n<!--晴れ-->\r\n</head>\r\n"
+        "<body bgcolor=\"#ffffff\">\r\n<p>朝は雨&amp;風。<br>\r\n"
+        "昼から<b>晴れ</b>た。</p>\r\n<p><a href=\"http://example.com/\">写真の場所</a></p>\r\n"
+        "</body>\r\n</html>\r\n");
+    const QByteArray utf8 =
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta "
+                       "charset=\"utf-8\">\n<title>ＵＴＦの日</title>\n</head>\n<body>\n"
+                       "<p>髙橋さんと①番線で会った。</p>\n<p>～また明日～</p>\n</body>\n</html>\n")
+            .toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString title, body, weather;
+    };
+    const Case cases[] = {
+        {"lower-case markup", textfile::encode(lowerCase), QStringLiteral("手で直した日"),
+         QStringLiteral("朝は雨&風。\n昼から晴れた。\n写真の場所"), QStringLiteral("晴れ")},
+        {"UTF-8", utf8, QStringLiteral("ＵＴＦの日"),
+         QStringLiteral("髙橋さんと①番線で会った。\n～また明日～"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(diaryDir + QStringLiteral("/Diary/2002_06"));
+        writeBytes(dayPage, c.bytes);
+        type(QString(), QString());
+        ASSERT_EQ(window->ReadDiary(), MainWindow::ReadOutcome::Read);
+        EXPECT_EQ(title(), c.title);
+        EXPECT_EQ(body(), c.body);
+        EXPECT_EQ(window->weatherName(), c.weather);
+        EXPECT_FALSE(body().contains(u'<') || body().contains(u'>')) << body().toStdString();
+
+        // Saved through the window: our own Shift-JIS page, which reads back exactly.
+        type(title() + QStringLiteral("！"), body());
+        prompts.clear();
+        prompts.answer(Button::Yes); // overwrite the day; an existing day asks no calendar
+        ASSERT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved);
+        const QString saved = textfile::decode(bytes(dayPage));
+        EXPECT_TRUE(saved.contains(QStringLiteral("charset=Shift_JIS")));
+        EXPECT_EQ(textfile::encode(saved), bytes(dayPage)); // Shift-JIS through and through
+        type(QString(), QString());
+        ASSERT_EQ(window->ReadDiary(), MainWindow::ReadOutcome::Read);
+        EXPECT_EQ(title(), c.title + QStringLiteral("！"));
+        EXPECT_EQ(body(), c.body);
+    }
+}
