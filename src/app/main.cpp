@@ -5,6 +5,8 @@
 #include "platform/programdir.h"
 #include "platform/qtprompts.h"
 #include "platform/qtshell.h"
+#include "search/searchcommand.h"
+#include "search/searchindex.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -16,10 +18,11 @@
 
 namespace {
 
-// Answers --version and --help; true when the program has nothing more to do. Runs before
-// the window system is reached and before any file is touched, so both work in a terminal
-// without a display.
-bool answeredCommandLine(int argc, char** argv) {
+// Answers --version, --help and --search; true when the program has nothing more to do,
+// with its exit code. Runs before the window system is reached and before any lock is
+// taken, so all three work in a terminal without a display, and a search while the window
+// is open.
+bool answeredCommandLine(int argc, char** argv, int* exitCode) {
     const QCoreApplication commandLine(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -27,6 +30,28 @@ bool answeredCommandLine(int argc, char** argv) {
                        "A diary that is a small web site of its own."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("search"),
+        QStringLiteral("言葉をすべて含む日を新しい順に、一日一行「YYYY/MM/DD<TAB>タイトル<TAB>"
+                       "前後の文」で書き出します。全角・半角、かな・カナ、大文字・小文字は区別"
+                       "しません。一日でも見つかれば 0、なければ 1、エラーは 2 で終わります。"
+                       "画面がなくても、日記を開いたままでも使えます。")));
+    parser.addPositionalArgument(QStringLiteral("言葉…"), QStringLiteral("--search で探す言葉"),
+                                 QStringLiteral("[--search 言葉…]"));
+    // Everything after --search is a word to look for, even one that begins with "-".
+    const QStringList arguments = QCoreApplication::arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--search")); at > 0) {
+        const QString executableDir = QCoreApplication::applicationDirPath();
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        SearchPlace place;
+        place.programDir = programDirFor(executableDir, environment);
+        place.indexFile =
+            SearchIndex::indexPathFor(place.programDir, isInstalledCopy(executableDir),
+                                      environment.value(QStringLiteral("XDG_CACHE_HOME")),
+                                      environment.value(QStringLiteral("HOME"), QDir::homePath()));
+        *exitCode = RunSearchCommand(arguments.mid(at + 1), place, stdout, stderr);
+        return true;
+    }
     // Qt's own options (-platform, -style …) are for QApplication, which reads them next;
     // they are not ours to refuse.
     parser.parse(QCoreApplication::arguments());
@@ -47,8 +72,9 @@ bool answeredCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Zeruriru4"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZERURIRU4_VERSION));
-    if (answeredCommandLine(argc, argv))
-        return 0;
+    int exitCode = 0;
+    if (answeredCommandLine(argc, argv, &exitCode))
+        return exitCode;
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(ZERURIRU4_APP_ID));

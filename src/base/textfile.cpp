@@ -241,7 +241,8 @@ QString reasonFor(int errorNumber) {
     }
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error,
+                Durability durability) {
     const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     QByteArray temp;
     int fd = -1;
@@ -291,7 +292,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
     if (!step(WriteStep::Write, [] { return 0; }))
         return fail(errno);
     // A full disk may only show when the data reaches it: sync before the file counts.
-    if (!step(WriteStep::Sync, [&] { return ::fsync(fd); }))
+    if (!step(WriteStep::Sync, [&] { return durability == Durability::Synced ? ::fsync(fd) : 0; }))
         return fail(errno);
     struct stat written {};
     if (::fstat(fd, &written) != 0 || written.st_size != bytes.size())
@@ -302,6 +303,8 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
         return fail(errno);
     temp.clear();
 
+    if (durability == Durability::Cache)
+        return true;
     // Make the rename itself durable, so a crash right after a save keeps the new file.
     const int slash = target.lastIndexOf('/');
     const int dir = ::open(slash > 0 ? target.left(slash).constData() : "/",

@@ -43,7 +43,11 @@ bool writeText(const QString& path, const QString& text, QString* error = nullpt
 // only then renamed over the old file; the folder is synced after. Every step's error is
 // checked, so a full disk is a failure and never an empty file. On failure, error (when
 // given) says why, in Japanese.
-bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Derived files that are rebuilt when lost or damaged (the search index) skip the syncs:
+// replaced whole or not at all, but after a crash perhaps not there.
+enum class Durability { Synced, Cache };
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                Durability durability = Durability::Synced);
 
 // The steps of writeBytes, for tests that make one of them fail.
 enum class WriteStep { Create, Write, Sync, Close, Rename };

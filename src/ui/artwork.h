@@ -13,13 +13,13 @@ namespace artwork {
 
 // Counts of the indexed picture families. An index outside its range gives a fully
 // transparent picture of the requested size; an empty size gives a null pixmap.
-inline constexpr int toolbarIconCount = 5;
+inline constexpr int toolbarIconCount = 6;
 inline constexpr int outputIconCount = 3;
 inline constexpr int weatherIconCount = 8;
 inline constexpr int layoutPreviewCount = 3;
 
 // 0 save (floppy disk), 1 read (open book), 2 view (globe), 3 image (framed
-// landscape), 4 settings (gear).
+// landscape), 4 settings (gear), 5 search (magnifying glass over a page).
 QPixmap toolbarIcon(int index, QSize size = QSize(33, 33));
 
 // 32×32: 0 diary page, 1 month calendar, 2 frame page.

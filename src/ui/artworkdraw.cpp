@@ -329,6 +329,24 @@ void drawPicture(QPainter& p) {
     p.drawRect(inner);
 }
 
+// A magnifying glass over a lined page.
+void drawMagnifier(QPainter& p) {
+    p.setPen(pen(QColor(0x80, 0x80, 0x80), 0.8));
+    p.setBrush(QColor(0xfa, 0xfa, 0xf5));
+    p.drawRect(QRectF(3.5, 3.5, 18, 23));
+    p.setPen(pen(QColor(0x9a, 0xa8, 0xc0), 1));
+    for (int y = 8; y <= 22; y += 4)
+        p.drawLine(QPointF(6.5, y), QPointF(18.5, y));
+    // The handle, then the rim with its glass.
+    p.setPen(pen(QColor(0x5a, 0x3a, 0x1e), 4.2));
+    p.drawLine(QPointF(22, 22), QPointF(28.5, 28.5));
+    p.setPen(pen(QColor(0x2f, 0x55, 0x97), 2.2));
+    p.setBrush(QColor(0xc8, 0xe0, 0xff, 0xb0));
+    p.drawEllipse(QPointF(17, 17), 7, 7);
+    p.setPen(pen(QColor(0xff, 0xff, 0xff), 1.2));
+    p.drawArc(QRectF(12.5, 12.5, 9, 9), 100 * 16, 70 * 16);
+}
+
 void drawGear(QPainter& p) {
     QPainterPath gear;
     gear.addEllipse(QPointF(0, 0), 10.5, 10.5);
@@ -692,6 +710,9 @@ QImage draw(const PictureKey& key) {
         case 4:
             drawGear(p);
             break;
+        case 5:
+            drawMagnifier(p);
+            break;
         default:
             break;
         }
@@ -746,7 +767,7 @@ std::vector<PictureKey> packedPictureKeys() {
         return twips::toPixelRect(0, 0, widthTwips, heightTwips).size();
     };
     std::vector<PictureKey> keys;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i) // artwork::toolbarIconCount
         keys.push_back({Kind::Toolbar, i, i == 1 ? px(480, 495) : px(495, 495)});
     for (int i = 0; i < 3; ++i) {
         keys.push_back({Kind::Output, i, QSize(32, 32)});

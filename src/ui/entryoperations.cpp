@@ -4,6 +4,7 @@
 #include "base/textfile.h"
 #include "diary/pagetext.h"
 #include "platform/prompts.h"
+#include "search/sharedindex.h"
 #include "ui/entryeditor.h"
 #include "ui/imagechooser.h"
 #include "ui/outputpanel.h"
@@ -109,6 +110,8 @@ MainWindow::SaveOutcome MainWindow::DiarySave() {
         return SaveOutcome::Failed;
     }
     rememberPage(page, bytes, current);
+    if (m_search)
+        m_search->pageChanged(m_selectedDate);
     if (calendar)
         MakeCa(key.year, key.month);
     updateEntryStatus(m_selectedDate);

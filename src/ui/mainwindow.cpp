@@ -1,4 +1,7 @@
 #include "ui/mainwindow.h"
+#include "platform/programdir.h"
+#include "search/sharedindex.h"
+#include "ui/searchdialog.h"
 
 #include "base/backgroundwriter.h"
 #include "base/fileinfo.h"
@@ -26,7 +29,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMenu>
+#include <QProcessEnvironment>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -79,7 +84,44 @@ MainWindow::MainWindow(const QString& programDir, const QDate& today, Prompts& p
     connectAreas();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    if (m_search)
+        m_search->save(); // waits for a search still running, which uses it
+}
+
+void MainWindow::showSearch() {
+    if (!m_search)
+        m_search = std::make_unique<SharedSearchIndex>();
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    m_search->setPlace(dayPageRoot(), pageExtension(),
+                       SearchIndex::indexPathFor(
+                           m_programDir, isInstalledCopy(QCoreApplication::applicationDirPath()),
+                           environment.value(QStringLiteral("XDG_CACHE_HOME")),
+                           environment.value(QStringLiteral("HOME"), QDir::homePath())));
+    if (!m_searchDialog) {
+        m_searchDialog = new SearchDialog(this, *m_search);
+        connect(m_searchDialog, &SearchDialog::dayChosen, this, &MainWindow::openFoundDay);
+    }
+    m_searchDialog->show();
+    m_searchDialog->raise();
+    m_searchDialog->activateWindow();
+    auto* field = m_searchDialog->findChild<QLineEdit*>(QStringLiteral("SearchText"));
+    field->setFocus();
+    field->selectAll();
+    if (!field->text().isEmpty())
+        m_searchDialog->searchNow(); // the diary may have changed since
+}
+
+void MainWindow::openFoundDay(const QString& date) {
+    const QString previous = m_selectedDate;
+    setSelectedDate(date);
+    showMonthOf(date);
+    if (ReadDiary() == ReadOutcome::Kept) {
+        setSelectedDate(previous);
+        showMonthOf(previous);
+    }
+    updateEntryStatus(m_selectedDate);
+}
 
 void MainWindow::stackControls() {
     // Windowed controls lie in front of every label and picture; among each kind, the one
@@ -175,6 +217,7 @@ void MainWindow::connectAreas() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { changeMonth(0); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { changeMonth(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), [this] { showVersions(m_selectedDate); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { showSearch(); });
 }
 
 // ---- start-up and shutdown ----------------------------------------------------------------
@@ -398,6 +441,9 @@ void MainWindow::MenuClick(int command) {
         break;
     case Toolbar::Settings:
         m_settingsPanel->setShown(!m_settingsPanel->isShown());
+        break;
+    case Toolbar::Search:
+        showSearch();
         break;
     default:
         break;

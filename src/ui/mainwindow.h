@@ -9,6 +9,8 @@
 #include <memory>
 
 class BackgroundWriter;
+class SearchDialog;
+class SharedSearchIndex;
 struct Settings;
 struct TopicModel;
 class TopicTree;
@@ -63,6 +65,9 @@ public:
     void MenuClick(int command);
     SaveOutcome DiarySave();
     ReadOutcome ReadDiary();
+    // "日記を検索" (the 検索 command, Ctrl+F): shown, its field ready for typing.
+    void showSearch();
+    SearchDialog* searchDialog() const { return m_searchDialog; }
     void MakeCa(const QString& year, const QString& month);
     void MakeFm(const QString& title, const QString& year, const QString& month,
                 const QString& fmName);
@@ -173,6 +178,8 @@ private:
     void entryChanged();
     void writeDraft();
     void showMonthOf(const QString& date);
+    // Selects the day, shows its month and reads it; kept text keeps its own day.
+    void openFoundDay(const QString& date);
 
     QString m_programDir;
     QDate m_today;
@@ -188,6 +195,8 @@ private:
     QByteArray m_knownPageBytes;
     PageHistory m_history;
     std::unique_ptr<BackgroundWriter> m_draftWriter;
+    std::unique_ptr<SharedSearchIndex> m_search;
+    SearchDialog* m_searchDialog = nullptr;
     QTimer* m_draftTimer;
     bool m_draftOnDisk = false;
     int m_lastLeft = 0;

@@ -12,38 +12,42 @@ Toolbar::Toolbar(QWidget* window)
     : QObject(window) {
     const QStringList captions = {QStringLiteral("保存"), QStringLiteral("読む"),
                                   QStringLiteral("表示"), QStringLiteral("画像"),
-                                  QStringLiteral("設定")};
-    const int captionLeft[5] = {1560, 2700, 4890, 3900, 6120};
-    const int iconLeft[5] = {1440, 2640, 4800, 3720, 6000};
-    const int squareLeft[5] = {1200, 2310, 4530, 3420, 5640};
-    for (int i = 0; i < 5; ++i) {
+                                  QStringLiteral("設定"), QStringLiteral("検索")};
+    // Search stands after settings, one square on, in the same rhythm.
+    const int captionLeft[count] = {1560, 2700, 4890, 3900, 6120, 7230};
+    const int iconLeft[count] = {1440, 2640, 4800, 3720, 6000, 7110};
+    const int squareLeft[count] = {1200, 2310, 4530, 3420, 5640, 6750};
+    for (int i = 0; i < count; ++i) {
         m_captions[i] = transparentLabel(window, arrayName("Label21", i), captionLeft[i], 1200, 375,
                                          255, captions[i]);
         m_captions[i]->setAlignment(Qt::AlignCenter);
         colours::setText(m_captions[i], colours::fromValue(colours::navy));
     }
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int width = i == 1 ? 480 : 495;
         m_icons[i] = picture(window, arrayName("Image1", i), iconLeft[i], 600, width, 495,
                              artwork::toolbarIcon(i, twips::toPixelRect(0, 0, width, 495).size()));
     }
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < count; ++i)
         m_squares[i] = opaqueLabel(window, arrayName("Label5", i), squareLeft[i], 360, 1095, 1095,
                                    colours::buttonFace());
-    m_shadow = opaqueLabel(window, QStringLiteral("Label6"), 1245, 405, 5535, 1095,
+    m_shadow = opaqueLabel(window, QStringLiteral("Label6"), 1245, 405, 5535 + 1110, 1095,
                            QApplication::palette().color(QPalette::Dark));
     m_strip =
         opaqueLabel(window, QStringLiteral("Label19"), 1200, 360, 8295, 495, colours::buttonFace());
 
     // What a screen reader says for each command: the caption alone is too short for some.
-    const QStringList accessibleNames = {QStringLiteral("保存"), QStringLiteral("日記を読む"),
+    const QStringList accessibleNames = {QStringLiteral("保存"),
+                                         QStringLiteral("日記を読む"),
                                          QStringLiteral("ホームページを表示"),
-                                         QStringLiteral("画像を入れる"), QStringLiteral("設定")};
-    for (int i = 0; i < 5; ++i) {
+                                         QStringLiteral("画像を入れる"),
+                                         QStringLiteral("設定"),
+                                         QStringLiteral("日記を検索")};
+    for (int i = 0; i < count; ++i) {
         for (ClickLabel* l : {m_icons[i], m_squares[i], m_captions[i]})
             l->setAccessibleName(accessibleNames[i]);
     }
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < count; ++i) {
         for (ClickLabel* l : {m_icons[i], m_squares[i], m_captions[i]})
             connect(l, &ClickLabel::clicked, this, [this, i] { emit commandClicked(i); });
         // The icons have no hover reaction of their own.
@@ -83,7 +87,7 @@ void Toolbar::hover(int command, int openPanelCommand) {
         addLight(openPanelCommand);
         return;
     }
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (isLit(i)) {
             if (i == command)
                 return;

@@ -6,12 +6,13 @@
 class ClickLabel;
 class QWidget;
 
-// The five commands above the editor, left to right save, read, image, view, settings,
+// The commands above the editor, left to right save, read, image, view, settings, search,
 // each an icon on a square that lights while the pointer is over it.
 class Toolbar : public QObject {
     Q_OBJECT
 public:
-    enum Command { Save = 0, Read = 1, View = 2, Image = 3, Settings = 4 };
+    enum Command { Save = 0, Read = 1, View = 2, Image = 3, Settings = 4, Search = 5 };
+    static constexpr int count = 6;
 
     explicit Toolbar(QWidget* window);
 
@@ -33,9 +34,9 @@ signals:
     void pointerMoved();
 
 private:
-    std::array<ClickLabel*, 5> m_captions{}; // Label21
-    std::array<ClickLabel*, 5> m_icons{};    // Image1
-    std::array<ClickLabel*, 5> m_squares{};  // Label5
-    ClickLabel* m_shadow;                    // Label6
-    ClickLabel* m_strip;                     // Label19
+    std::array<ClickLabel*, count> m_captions{}; // Label21
+    std::array<ClickLabel*, count> m_icons{};    // Image1
+    std::array<ClickLabel*, count> m_squares{};  // Label5
+    ClickLabel* m_shadow;                        // Label6
+    ClickLabel* m_strip;                         // Label19
 };

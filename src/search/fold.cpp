@@ -1,0 +1,129 @@
+#include "search/fold.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
+namespace {
+
+const icu::Normalizer2* nfkc() {
+    static const icu::Normalizer2* instance = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* n = icu::Normalizer2::getNFKCInstance(status);
+        return U_SUCCESS(status) ? n : nullptr;
+    }();
+    return instance;
+}
+
+// Katakana to hiragana, one unit: ァ..ヶ and the iteration marks ヽヾ.
+char16_t toHiragana(char16_t c) {
+    if ((c >= 0x30A1 && c <= 0x30F6) || c == 0x30FD || c == 0x30FE)
+        return char16_t(c - 0x60);
+    return c;
+}
+
+// Characters that fold to themselves or by a fixed rule (ASCII, kana, the common
+// ideographs), and that nothing before them combines with.
+bool isPlainChar(char16_t c) {
+    return c < 0x80 || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30F6) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || c == 0x30FC || c == 0x3001 || c == 0x3002;
+}
+
+// A plain character folds alone unless the next one may combine with it (a combining mark,
+// a sound mark); then the piece goes through ICU.
+bool isPlain(char16_t c, char16_t next) {
+    return isPlainChar(c) && (next == 0 || next < 0x300 || isPlainChar(next));
+}
+
+char16_t foldPlain(char16_t c) {
+    if (c >= u'A' && c <= u'Z')
+        return char16_t(c + 32);
+    return toHiragana(c);
+}
+
+// NFKC, full case folding and the kana rule on one piece.
+QString foldPiece(QStringView piece) {
+    const icu::Normalizer2* n = nfkc();
+    if (!n)
+        return piece.toString().toCaseFolded();
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString in(false, reinterpret_cast<const UChar*>(piece.utf16()),
+                                int32_t(piece.size()));
+    icu::UnicodeString normal = n->normalize(in, status);
+    if (U_FAILURE(status))
+        return piece.toString();
+    normal.foldCase(U_FOLD_CASE_DEFAULT);
+    QString out(reinterpret_cast<const QChar*>(normal.getBuffer()), normal.length());
+    for (QChar& c : out)
+        c = QChar(toHiragana(c.unicode()));
+    return out;
+}
+
+template <class Emit> void foldPieces(QStringView text, Emit take) {
+    const icu::Normalizer2* n = nfkc();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const char16_t c = text[i].unicode();
+        const char16_t next = i + 1 < size ? text[i + 1].unicode() : 0;
+        if (isPlain(c, next)) {
+            const char16_t folded = foldPlain(c);
+            take(QStringView(&folded, 1), i);
+            ++i;
+            continue;
+        }
+        // The piece runs to the next place where normalization may start afresh.
+        qsizetype end = i + (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(next) ? 2 : 1);
+        while (end < size) {
+            const char32_t cp = QChar::isHighSurrogate(text[end].unicode()) && end + 1 < size
+                                    ? QChar::surrogateToUcs4(text[end], text[end + 1])
+                                    : text[end].unicode();
+            if (!n || n->hasBoundaryBefore(UChar32(cp)))
+                break;
+            end += cp > 0xFFFF ? 2 : 1;
+        }
+        const QString folded = foldPiece(text.sliced(i, end - i));
+        take(QStringView(folded), i);
+        i = end;
+    }
+}
+
+} // namespace
+
+QString FoldForSearch(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    foldPieces(text, [&](QStringView piece, qsizetype) { out += piece; });
+    return out;
+}
+
+FoldedText FoldWithMap(QStringView text) {
+    FoldedText f;
+    f.text.reserve(text.size());
+    f.map.reserve(std::size_t(text.size()) + 1);
+    foldPieces(text, [&](QStringView piece, qsizetype from) {
+        f.text += piece;
+        f.map.insert(f.map.end(), std::size_t(piece.size()), int(from));
+    });
+    f.map.push_back(int(text.size()));
+    return f;
+}
+
+QStringList SearchWords(QStringView query) {
+    QStringList words;
+    const QString folded = FoldForSearch(query);
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= folded.size(); ++i) {
+        const bool space = i == folded.size() || folded[i].isSpace();
+        if (space && start >= 0) {
+            const QString word = folded.sliced(start, i - start);
+            if (!words.contains(word))
+                words.append(word);
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    return words;
+}

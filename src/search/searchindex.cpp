@@ -1,0 +1,572 @@
+#include "search/searchindex.h"
+
+#include "base/textfile.h"
+#include "diary/daypage.h"
+#include "diary/pagetext.h"
+#include "search/fold.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <atomic>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr char kMagic[8] = {'Z', 'R', 'S', 'I', 'D', 'X', '0', '3'};
+#ifdef MADV_POPULATE_READ
+constexpr int kPopulateRead = MADV_POPULATE_READ;
+#else
+constexpr int kPopulateRead = 22; // Linux 5.14; an older kernel refuses it, which is harmless
+#endif
+
+struct Found {
+    quint32 date;
+    qint64 mtime, size;
+};
+
+bool digits(const char* s, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    }
+    return true;
+}
+int number(const char* s, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i)
+        v = v * 10 + (s[i] - '0');
+    return v;
+}
+
+// The day pages of one month folder "YYYY_MM" of the open folder top: "MM_DD" + ext, where
+// MM is the folder's month.
+void scanMonth(int top, const QByteArray& name, const QByteArray& ext, std::vector<Found>& found) {
+    const char* m = name.constData();
+    const int year = number(m, 4), monthNumber = number(m + 5, 2);
+    const int fd = ::openat(top, m, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* days = ::fdopendir(fd);
+    if (!days) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* day = ::readdir(days)) {
+        const char* d = day->d_name;
+        const std::size_t length = std::strlen(d);
+        if (length != 5 + std::size_t(ext.size()) || d[2] != '_' || !digits(d, 2) ||
+            !digits(d + 3, 2) || std::memcmp(d, m + 5, 2) != 0 ||
+            std::memcmp(d + 5, ext.constData(), std::size_t(ext.size())) != 0)
+            continue;
+        const int dayNumber = number(d + 3, 2);
+        if (dayNumber < 1 || dayNumber > 31)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(days), d, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        found.push_back({quint32(year * 10000 + monthNumber * 100 + dayNumber),
+                         qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                         qint64(st.st_size)});
+    }
+    ::closedir(days);
+}
+
+// Every day page under root/Diary, sorted by date. The look at each file (its time and
+// size) is what costs; the month folders are shared out among a few threads.
+std::vector<Found> scanPages(const QString& root, const QString& extension) {
+    std::vector<Found> found;
+    const QByteArray diary = QFile::encodeName(root + QStringLiteral("/Diary"));
+    const QByteArray ext = QFile::encodeName(extension);
+    DIR* top = ::opendir(diary.constData());
+    if (!top)
+        return found;
+    std::vector<QByteArray> months;
+    while (const dirent* month = ::readdir(top)) {
+        const char* m = month->d_name;
+        if (std::strlen(m) != 7 || m[4] != '_' || !digits(m, 4) || !digits(m + 5, 2))
+            continue;
+        const int year = number(m, 4), monthNumber = number(m + 5, 2);
+        if (year >= 1 && monthNumber >= 1 && monthNumber <= 12)
+            months.emplace_back(m);
+    }
+    const int threads = months.size() < 24 ? 1 : 2;
+    std::vector<std::vector<Found>> parts(static_cast<std::size_t>(threads));
+    auto work = [&](int part) {
+        for (std::size_t i = std::size_t(part); i < months.size(); i += std::size_t(threads))
+            scanMonth(::dirfd(top), months[i], ext, parts[std::size_t(part)]);
+    };
+    std::vector<std::thread> helpers;
+    for (int part = 1; part < threads; ++part)
+        helpers.emplace_back(work, part);
+    work(0);
+    for (std::thread& t : helpers)
+        t.join();
+    ::closedir(top);
+    for (const auto& part : parts)
+        found.insert(found.end(), part.begin(), part.end());
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.date < b.date; });
+    return found;
+}
+
+QString dateText(quint32 date) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(date / 10000, 4, 10, QLatin1Char('0'))
+        .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(date % 100, 2, 10, QLatin1Char('0'));
+}
+
+// "YYYY/MM/DD" as yyyymmdd; 0 for anything else.
+quint32 dateNumber(const QString& date) {
+    if (date.size() != 10 || date[4] != u'/' || date[7] != u'/')
+        return 0;
+    bool y = false, m = false, d = false;
+    const int year = date.left(4).toInt(&y), month = date.mid(5, 2).toInt(&m),
+              day = date.right(2).toInt(&d);
+    if (!y || !m || !d || year < 1 || month < 1 || month > 12 || day < 1 || day > 31)
+        return 0;
+    return quint32(year * 10000 + month * 100 + day);
+}
+
+// Reading the index file: each read checks that it stays inside the file.
+class Reader {
+public:
+    Reader(const uchar* data, qint64 size)
+        : m_data(data)
+        , m_size(size) {}
+    template <class T> bool take(T& value) {
+        if (m_size - m_at < qint64(sizeof value))
+            return false;
+        std::memcpy(&value, m_data + m_at, sizeof value);
+        m_at += sizeof value;
+        return true;
+    }
+    bool bytes(qint64 n, const char*& at) {
+        if (n < 0 || m_size - m_at < n)
+            return false;
+        at = reinterpret_cast<const char*>(m_data + m_at);
+        m_at += n;
+        return true;
+    }
+    qint64 position() const { return m_at; }
+
+private:
+    const uchar* m_data;
+    qint64 m_size;
+    qint64 m_at = 0;
+};
+
+// One entry of the table, without padding, so that the file holds no stray bytes.
+struct TableRow {
+    qint64 mtime, size;
+    quint32 date, titleAt, titleLength, bodyAt, bodyLength, foldedAt, foldedLength, lettersAt;
+};
+
+constexpr int kLetterBits = 2048;
+constexpr int kLetterBytes = kLetterBits / 8;
+
+int letterBit(char32_t c) {
+    return int((c * 2654435761u) >> 21) % kLetterBits;
+}
+
+// The bits of every character of a folded UTF-8 text.
+void addLetters(const QByteArray& folded, QByteArray& letters) {
+    if (letters.size() != kLetterBytes)
+        letters = QByteArray(kLetterBytes, '\0');
+    for (const char32_t c : QString::fromUtf8(folded).toUcs4()) {
+        const int bit = letterBit(c);
+        letters[bit / 8] = char(letters[bit / 8] | (1 << (bit % 8)));
+    }
+}
+
+bool holdsLetters(const QByteArray& letters, const QByteArray& wanted) {
+    if (letters.size() != kLetterBytes)
+        return true;
+    const auto* have = reinterpret_cast<const quint64*>(letters.constData());
+    const auto* want = reinterpret_cast<const quint64*>(wanted.constData());
+    for (int i = 0; i < kLetterBytes / 8; ++i) {
+        if ((have[i] & want[i]) != want[i])
+            return false;
+    }
+    return true;
+}
+static_assert(sizeof(TableRow) == 48);
+
+template <class T> void putValue(QByteArray& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+int countIn(const QByteArray& haystack, const QByteArray& needle, qsizetype* first) {
+    int count = 0;
+    const char* begin = haystack.constData();
+    const char* end = begin + haystack.size();
+    const char* at = begin;
+    while (at < end) {
+        const void* hit =
+            ::memmem(at, std::size_t(end - at), needle.constData(), std::size_t(needle.size()));
+        if (!hit)
+            break;
+        const char* found = static_cast<const char*>(hit);
+        if (count == 0)
+            *first = found - begin;
+        ++count;
+        at = found + needle.size();
+    }
+    return count;
+}
+
+// The line of text (lines end at LF; a CR before it is left out) with this index.
+QString lineOf(const QByteArray& text, int line) {
+    qsizetype start = 0;
+    for (int i = 0; i < line; ++i) {
+        const qsizetype lf = text.indexOf('\n', start);
+        if (lf < 0)
+            return {};
+        start = lf + 1;
+    }
+    qsizetype end = text.indexOf('\n', start);
+    if (end < 0)
+        end = text.size();
+    if (end > start && text[end - 1] == '\r')
+        --end;
+    return QString::fromUtf8(text.constData() + start, end - start);
+}
+
+// The context of a hit: the line, cut around its first match, with every match marked.
+void fillContext(SearchHit& hit, const QString& line, const QStringList& words) {
+    constexpr int before = 20, width = 60;
+    const FoldedText folded = FoldWithMap(line);
+    QList<std::pair<int, int>> marks;
+    for (const QString& word : words) {
+        for (qsizetype at = folded.text.indexOf(word); at >= 0;
+             at = folded.text.indexOf(word, at + word.size())) {
+            const int from = folded.map[std::size_t(at)];
+            const int to = folded.map[std::size_t(at + word.size())];
+            marks.append({from, to - from});
+        }
+    }
+    std::sort(marks.begin(), marks.end());
+    int start = 0;
+    if (!marks.isEmpty() && marks.first().first > before)
+        start = marks.first().first - before;
+    int end = std::min<int>(int(line.size()), start + width);
+    if (!marks.isEmpty())
+        end = std::max(end,
+                       std::min<int>(int(line.size()), marks.first().first + marks.first().second));
+    QString context = line.mid(start, end - start);
+    int shift = -start;
+    if (start > 0) {
+        context.prepend(u'…');
+        shift += 1;
+    }
+    if (end < line.size())
+        context.append(u'…');
+    for (const auto& [from, length] : std::as_const(marks)) {
+        const int a = std::max(from, start), b = std::min(from + length, end);
+        if (b > a)
+            hit.highlights.append({a + shift, b - a});
+    }
+    hit.context = context;
+}
+
+} // namespace
+
+SearchIndex::SearchIndex(const QString& dayPageRoot, const QString& extension,
+                         const QString& indexFile)
+    : m_root(dayPageRoot)
+    , m_extension(extension)
+    , m_file(indexFile) {}
+
+SearchIndex::~SearchIndex() {
+    m_entries.clear(); // before the mapping their bytes may point into
+}
+
+QString SearchIndex::indexPathFor(const QString& programDir, bool installed,
+                                  const QString& xdgCacheHome, const QString& home) {
+    if (!installed)
+        return programDir + u'/' + QLatin1String(fileName);
+    const QString cache =
+        QDir::isAbsolutePath(xdgCacheHome) ? xdgCacheHome : home + QStringLiteral("/.cache");
+    return cache + QStringLiteral("/zeruriru4/") + QLatin1String(fileName);
+}
+
+QString SearchIndex::pagePath(quint32 date) const {
+    return m_root +
+           QStringLiteral("/Diary/%1_%2/%2_%3")
+               .arg(date / 10000, 4, 10, QLatin1Char('0'))
+               .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
+               .arg(date % 100, 2, 10, QLatin1Char('0')) +
+           m_extension;
+}
+
+// Loads the index file; anything wrong with it leaves the index empty, to be rebuilt.
+void SearchIndex::load() {
+    m_loaded = true;
+    auto file = std::make_unique<QFile>(m_file);
+    if (!file->open(QIODevice::ReadOnly))
+        return;
+    const qint64 size = file->size();
+    const uchar* data = size > 0 ? file->map(0, size) : nullptr;
+    if (!data)
+        return;
+    Reader r(data, size);
+    const char* at = nullptr;
+    quint32 rootLength = 0, extLength = 0, count = 0;
+    if (!r.bytes(8, at) || std::memcmp(at, kMagic, 8) != 0 || !r.take(rootLength) ||
+        !r.bytes(rootLength, at) || QString::fromUtf8(at, rootLength) != m_root ||
+        !r.take(extLength) || !r.bytes(extLength, at) ||
+        QString::fromUtf8(at, extLength) != m_extension || !r.take(count) ||
+        qint64(count) * qint64(sizeof(TableRow)) > size)
+        return;
+    std::vector<TableRow> rows(count);
+    for (TableRow& row : rows) {
+        if (!r.take(row))
+            return;
+    }
+    quint64 blobLength = 0;
+    const char* blob = nullptr;
+    if (!r.take(blobLength) || !r.bytes(qint64(blobLength), blob) || r.position() != size)
+        return;
+    std::vector<Dated> entries;
+    entries.reserve(count);
+    quint32 last = 0;
+    const auto slice = [&](quint32 from, quint32 length, QByteArray& out) {
+        if (quint64(from) + length > blobLength)
+            return false;
+        out = QByteArray::fromRawData(blob + from, length);
+        return true;
+    };
+    for (const TableRow& row : rows) {
+        Entry e{row.mtime, row.size, {}, {}, {}, {}};
+        if (!slice(row.lettersAt, kLetterBytes, e.letters))
+            return;
+        if (row.date <= last || !slice(row.titleAt, row.titleLength, e.title) ||
+            !slice(row.bodyAt, row.bodyLength, e.body) ||
+            !slice(row.foldedAt, row.foldedLength, e.folded))
+            return;
+        last = row.date;
+        entries.push_back({row.date, std::move(e)});
+    }
+    // The folded texts are read by every search: their pages are mapped at once rather
+    // than one fault at a time.
+    quint64 foldedEnd = 0;
+    for (const TableRow& row : rows)
+        foldedEnd = std::max(foldedEnd, quint64(row.foldedAt) + row.foldedLength);
+    const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr from = quintptr(blob) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(from), std::size_t(quintptr(blob) + foldedEnd - from),
+              kPopulateRead);
+    m_entries = std::move(entries);
+    m_mapped = std::move(file);
+    m_dirty = false;
+}
+
+SearchIndex::Entry SearchIndex::readPage(quint32 date, qint64 mtime, qint64 size) const {
+    Entry e{mtime, size, {}, {}, {}, {}};
+    const auto bytes = textfile::readBytes(pagePath(date));
+    if (!bytes)
+        return e;
+    const DayPageContent page = DayPageReader(PageLines(*bytes));
+    const QString title = page.title.value_or(QString());
+    e.title = title.toUtf8();
+    e.body = page.body.toUtf8();
+    e.folded = FoldForSearch(title).toUtf8() + '\n' + FoldForSearch(page.body).toUtf8();
+    addLetters(e.folded, e.letters);
+    return e;
+}
+
+SearchIndex::Refresh SearchIndex::refresh(const std::function<void(int, int)>& progress) {
+    Refresh result;
+    if (!m_loaded) {
+        load();
+        result.rebuilt = !m_mapped;
+        m_dirty = m_dirty || result.rebuilt;
+    }
+    const std::vector<Found> pages = scanPages(m_root, m_extension);
+    result.pages = int(pages.size());
+    // Both lists are by date: one pass finds what is new, changed and gone.
+    std::vector<const Found*> toRead;
+    std::vector<quint32> gone;
+    auto old = m_entries.cbegin();
+    for (const Found& page : pages) {
+        for (; old != m_entries.cend() && old->date < page.date; ++old)
+            gone.push_back(old->date);
+        const bool same = old != m_entries.cend() && old->date == page.date &&
+                          old->entry.mtime == page.mtime && old->entry.size == page.size;
+        if (!same)
+            toRead.push_back(&page);
+        if (old != m_entries.cend() && old->date == page.date)
+            ++old;
+    }
+    for (; old != m_entries.cend(); ++old)
+        gone.push_back(old->date);
+    for (const quint32 date : gone)
+        remove(date);
+    result.removed = int(gone.size());
+    result.read = int(toRead.size());
+    // Read in two halves side by side when there are many (a rebuild), then put in order.
+    std::vector<Entry> read(toRead.size());
+    std::atomic<int> done = 0;
+    auto readPart = [&](std::size_t from, std::size_t step, bool report) {
+        for (std::size_t i = from; i < toRead.size(); i += step) {
+            read[i] = readPage(toRead[i]->date, toRead[i]->mtime, toRead[i]->size);
+            const int n = ++done;
+            if (report && progress && n % 64 == 0)
+                progress(n, int(toRead.size()));
+        }
+    };
+    if (toRead.size() >= 64) {
+        std::thread helper(readPart, 1, 2, false);
+        readPart(0, 2, true);
+        helper.join();
+    } else {
+        readPart(0, 1, true);
+    }
+    for (std::size_t i = 0; i < toRead.size(); ++i)
+        put(toRead[i]->date, std::move(read[i]));
+    if (progress && !toRead.empty())
+        progress(int(toRead.size()), int(toRead.size()));
+    if (result.read > 0 || result.removed > 0)
+        m_dirty = true;
+    return result;
+}
+
+void SearchIndex::put(quint32 date, Entry entry) {
+    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), date,
+                                     [](const Dated& d, quint32 v) { return d.date < v; });
+    if (at != m_entries.end() && at->date == date)
+        at->entry = std::move(entry);
+    else
+        m_entries.insert(at, {date, std::move(entry)});
+}
+
+void SearchIndex::remove(quint32 date) {
+    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), date,
+                                     [](const Dated& d, quint32 v) { return d.date < v; });
+    if (at != m_entries.end() && at->date == date)
+        m_entries.erase(at);
+}
+
+void SearchIndex::pageChanged(const QString& date) {
+    const quint32 day = dateNumber(date);
+    if (!m_loaded || day == 0)
+        return; // never searched: the next refresh finds the change by the file's time
+    struct stat st {};
+    const QByteArray path = QFile::encodeName(pagePath(day));
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        remove(day);
+        m_dirty = true;
+        return;
+    }
+    put(day, readPage(day, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                      qint64(st.st_size)));
+    m_dirty = true;
+}
+
+QList<SearchHit> SearchIndex::search(const QStringList& words) const {
+    QList<SearchHit> hits;
+    if (words.isEmpty())
+        return hits;
+    QList<QByteArray> needles;
+    QByteArray wanted(kLetterBytes, '\0');
+    for (const QString& word : words) {
+        needles.append(word.toUtf8());
+        addLetters(needles.last(), wanted);
+    }
+    for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it) {
+        const Entry& e = it->entry;
+        if (!holdsLetters(e.letters, wanted))
+            continue;
+        int matches = 0;
+        qsizetype first = e.folded.size();
+        bool all = true;
+        for (const QByteArray& needle : std::as_const(needles)) {
+            qsizetype at = 0;
+            const int n = countIn(e.folded, needle, &at);
+            if (n == 0) {
+                all = false;
+                break;
+            }
+            matches += n;
+            first = std::min(first, at);
+        }
+        if (!all)
+            continue;
+        SearchHit hit;
+        hit.date = dateText(it->date);
+        hit.title = QString::fromUtf8(e.title);
+        hit.matches = matches;
+        // The first match in the body, if any, gives the line; else the body's first line.
+        const qsizetype bodyStart = e.folded.indexOf('\n') + 1;
+        qsizetype firstInBody = -1;
+        for (const QByteArray& needle : std::as_const(needles)) {
+            const qsizetype at = e.folded.indexOf(needle, bodyStart);
+            if (at >= 0 && (firstInBody < 0 || at < firstInBody))
+                firstInBody = at;
+        }
+        int line = 0;
+        if (firstInBody >= 0) {
+            for (qsizetype i = bodyStart; i < firstInBody; ++i)
+                line += e.folded[i] == '\n';
+        }
+        fillContext(hit, lineOf(e.body, line), words);
+        hits.append(std::move(hit));
+    }
+    return hits;
+}
+
+QByteArray SearchIndex::serialized() const {
+    QByteArray out;
+    const QByteArray root = m_root.toUtf8(), ext = m_extension.toUtf8();
+    out.append(kMagic, 8);
+    putValue(out, quint32(root.size()));
+    out += root;
+    putValue(out, quint32(ext.size()));
+    out += ext;
+    putValue(out, quint32(m_entries.size()));
+    // The folded texts first, side by side: a search reads them and nothing else, except
+    // the titles and bodies of the days it finds.
+    QByteArray blob;
+    const auto add = [&](const QByteArray& text, quint32& at, quint32& length) {
+        at = quint32(blob.size());
+        length = quint32(text.size());
+        blob += text;
+    };
+    std::vector<TableRow> rows;
+    rows.reserve(std::size_t(m_entries.size()));
+    quint32 lettersLength = 0;
+    for (const Dated& d : m_entries) {
+        rows.push_back({d.entry.mtime, d.entry.size, d.date, 0, 0, 0, 0, 0, 0, 0});
+        add(d.entry.letters, rows.back().lettersAt, lettersLength);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        add(m_entries[i].entry.folded, rows[i].foldedAt, rows[i].foldedLength);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        add(m_entries[i].entry.title, rows[i].titleAt, rows[i].titleLength);
+        add(m_entries[i].entry.body, rows[i].bodyAt, rows[i].bodyLength);
+        putValue(out, rows[i]);
+    }
+    putValue(out, quint64(blob.size()));
+    out += blob;
+    return out;
+}
+
+bool SearchIndex::save(QString* error) {
+    if (!m_dirty)
+        return true;
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    // The entries may point into the mapped file: the new bytes are made before it goes.
+    const QByteArray bytes = serialized();
+    if (!textfile::writeBytes(m_file, bytes, error, textfile::Durability::Cache))
+        return false;
+    m_dirty = false;
+    return true;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// One day that holds every word of a search.
+struct SearchHit {
+    QString date;  // "YYYY/MM/DD"
+    QString title; // as the page gives it
+    int matches = 0;
+    // One line of the entry around the first match (the first body line when the words are
+    // in the title only), and where each match stands in it: start and length.
+    QString context;
+    QList<std::pair<int, int>> highlights;
+};
+
+// The search index of the day pages under one root ("root/Diary/YYYY_MM/MM_DD.ext"): for
+// each page its file time and size, its title and body as the reader gives them back, and
+// both folded for matching. It is derived data, kept in a file of its own that may be
+// deleted at any time; a file that is missing, damaged or of another root is rebuilt.
+class SearchIndex {
+public:
+    SearchIndex(const QString& dayPageRoot, const QString& extension, const QString& indexFile);
+    ~SearchIndex();
+
+    struct Refresh {
+        int pages = 0;        // day pages found
+        int read = 0;         // pages read anew: new, changed, or all of them on a rebuild
+        int removed = 0;      // entries whose page is gone
+        bool rebuilt = false; // the index file was missing, damaged or of another root
+    };
+    // Brings the index up to the pages on disk: every page is looked at (time and size), and
+    // new or changed ones are read. progress(done, total) is called while pages are read.
+    Refresh refresh(const std::function<void(int, int)>& progress = {});
+    // One day's page was written or removed by the program: reads it again now.
+    void pageChanged(const QString& date);
+    // The days holding every word (folded, as SearchWords gives them), newest first.
+    QList<SearchHit> search(const QStringList& words) const;
+    // Writes the index file when it changed since it was read; false, with the reason, when
+    // it could not be written (the search still works).
+    bool save(QString* error = nullptr);
+
+    // Where the index of a program folder lives: beside the program's files for a portable
+    // copy, $XDG_CACHE_HOME/zeruriru4 (or ~/.cache/zeruriru4) for an installed one.
+    static QString indexPathFor(const QString& programDir, bool installed,
+                                const QString& xdgCacheHome, const QString& home);
+    static constexpr const char* fileName = "search.idx";
+
+private:
+    // One day page: UTF-8 texts, pointing into the mapped index file or held anew.
+    struct Entry {
+        qint64 mtime = 0; // nanoseconds
+        qint64 size = 0;
+        QByteArray title, body;
+        QByteArray folded; // the folded title, "\n", the folded body
+        // Which characters the folded text holds, one bit each by a hash: a search reads
+        // only the texts that may hold every character of its words.
+        QByteArray letters;
+    };
+    void load();
+    Entry readPage(quint32 date, qint64 mtime, qint64 size) const;
+    QString pagePath(quint32 date) const;
+    QByteArray serialized() const;
+
+    QString m_root, m_extension, m_file;
+    std::unique_ptr<QFile> m_mapped; // the index file, while its bytes are in use
+    struct Dated {
+        quint32 date; // yyyymmdd
+        Entry entry;
+    };
+    std::vector<Dated> m_entries; // by date
+    void put(quint32 date, Entry entry);
+    void remove(quint32 date);
+    bool m_loaded = false;
+    bool m_dirty = false;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "search/searchindex.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// The window's search index, shared between the window (which tells it of every save) and
+// the thread that searches. A save never waits for a search: when the index is busy, the
+// next search finds the page changed by its time and size, as any change made elsewhere.
+class SharedSearchIndex {
+public:
+    // Where the pages and the index file are; an index of another place is let go.
+    void setPlace(const QString& dayPageRoot, const QString& extension, const QString& file);
+
+    struct Result {
+        QList<SearchHit> hits;
+        SearchIndex::Refresh refresh;
+    };
+    // On the searching thread: brings the index up to date, then searches.
+    Result search(const QStringList& words, const std::function<void(int, int)>& progress = {});
+    // On the window's thread, after a day page was written or removed.
+    void pageChanged(const QString& date);
+    // Writes the index file if it changed (at the end, or when the search window closes).
+    bool save(QString* error = nullptr);
+
+private:
+    std::mutex m_lock; // the index and the place
+    std::unique_ptr<SearchIndex> m_index;
+    QString m_root, m_extension, m_file;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "search/searchindex.h"
+
+#include <QAbstractListModel>
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QTimer;
+class SharedSearchIndex;
+
+// The days a search found, for the result list: two lines each, the date with its weekday,
+// the title and the number of matches, then the context with every match marked.
+class SearchResultModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { DateRole = Qt::UserRole + 1, HeadingRole, ContextHtmlRole };
+    using QAbstractListModel::QAbstractListModel;
+    void setHits(QList<SearchHit> hits);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<SearchHit> m_hits;
+};
+
+// "日記を検索": one field and the days found, searched as the user types (after a short
+// pause, on a thread of its own, so typing never waits). Enter or a double-click on a day
+// asks the window to open it; the search window stays open. Escape closes it.
+class SearchDialog : public QDialog {
+    Q_OBJECT
+public:
+    SearchDialog(QWidget* owner, SharedSearchIndex& index);
+    ~SearchDialog() override;
+
+    // Searches for the field's text now, without the pause (tests).
+    void searchNow();
+    // True while a search runs.
+    bool searching() const { return m_running; }
+    const SearchResultModel& results() const { return m_model; }
+
+signals:
+    void dayChosen(const QString& date);
+    // A search has shown its results (tests, benchmarks).
+    void resultsShown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void start();
+    void finished(const QStringList& words, int serial, QList<SearchHit> hits);
+    void chooseCurrent();
+    void keepIndex();
+
+    SharedSearchIndex& m_index;
+    SearchResultModel m_model;
+    QLineEdit* m_field;
+    QLabel* m_count;
+    QListView* m_list;
+    QProgressBar* m_progress;
+    QTimer* m_pause;
+    bool m_running = false;
+    bool m_again = false; // the text changed while a search ran
+    int m_serial = 0;
+    QStringList m_shownWords;
+};
