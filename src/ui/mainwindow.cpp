@@ -91,7 +91,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::showSearch() {
     if (!m_search)
-        m_search = std::make_unique<SharedSearchIndex>();
+        m_search = std::make_shared<SharedSearchIndex>();
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     m_search->setPlace(dayPageRoot(), pageExtension(),
                        SearchIndex::indexPathFor(
@@ -99,7 +99,7 @@ void MainWindow::showSearch() {
                            environment.value(QStringLiteral("XDG_CACHE_HOME")),
                            environment.value(QStringLiteral("HOME"), QDir::homePath())));
     if (!m_searchDialog) {
-        m_searchDialog = new SearchDialog(this, *m_search);
+        m_searchDialog = new SearchDialog(this, m_search);
         connect(m_searchDialog, &SearchDialog::dayChosen, this, &MainWindow::openFoundDay);
     }
     m_searchDialog->show();

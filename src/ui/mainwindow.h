@@ -195,7 +195,7 @@ private:
     QByteArray m_knownPageBytes;
     PageHistory m_history;
     std::unique_ptr<BackgroundWriter> m_draftWriter;
-    std::unique_ptr<SharedSearchIndex> m_search;
+    std::shared_ptr<SharedSearchIndex> m_search;
     SearchDialog* m_searchDialog = nullptr;
     QTimer* m_draftTimer;
     bool m_draftOnDisk = false;

@@ -120,9 +120,9 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-SearchDialog::SearchDialog(QWidget* owner, SharedSearchIndex& index)
+SearchDialog::SearchDialog(QWidget* owner, std::shared_ptr<SharedSearchIndex> index)
     : QDialog(owner)
-    , m_index(index)
+    , m_index(std::move(index))
     , m_model(this) {
     setObjectName(QStringLiteral("FormSearch"));
     setWindowTitle(QStringLiteral("日記を検索"));
@@ -186,7 +186,7 @@ void SearchDialog::start() {
     m_running = true;
     const int serial = ++m_serial;
     QPointer<SearchDialog> self(this);
-    SharedSearchIndex* index = &m_index;
+    std::shared_ptr<SharedSearchIndex> index = m_index;
     QThread* worker = QThread::create([self, index, words, serial] {
         auto progress = [self](int done, int total) {
             if (total < 200)
@@ -262,7 +262,7 @@ bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
 
 // The index file is written on a thread of its own: it may wait for a search to end.
 void SearchDialog::keepIndex() {
-    SharedSearchIndex* index = &m_index;
+    std::shared_ptr<SharedSearchIndex> index = m_index;
     QThread* writer = QThread::create([index] { index->save(); });
     connect(writer, &QThread::finished, writer, &QObject::deleteLater);
     writer->start();

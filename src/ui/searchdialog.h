@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -34,7 +35,9 @@ private:
 class SearchDialog : public QDialog {
     Q_OBJECT
 public:
-    SearchDialog(QWidget* owner, SharedSearchIndex& index);
+    // The index is shared with the threads that search and write it, which may outlive the
+    // dialog and the window.
+    SearchDialog(QWidget* owner, std::shared_ptr<SharedSearchIndex> index);
     ~SearchDialog() override;
 
     // Searches for the field's text now, without the pause (tests).
@@ -59,7 +62,7 @@ private:
     void chooseCurrent();
     void keepIndex();
 
-    SharedSearchIndex& m_index;
+    std::shared_ptr<SharedSearchIndex> m_index;
     SearchResultModel m_model;
     QLineEdit* m_field;
     QLabel* m_count;

@@ -1,0 +1,247 @@
+#include "base/textfile.h"
+#include "diary/daypage.h"
+#include "search/fold.h"
+#include "search/searchcommand.h"
+#include "search/searchindex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SearchTest : public ::testing::Test {
+protected:
+    QTemporaryDir rootTemp, programTemp;
+    QString root = rootTemp.path();
+    QString programDir = programTemp.path();
+    QString indexFile = programDir + u"/search.idx"_s;
+
+    QString pagePath(const QString& date) const {
+        return root + u"/Diary/"_s + date.left(4) + u'_' + date.mid(5, 2) + u'/' + date.mid(5, 2) +
+               u'_' + date.right(2) + u".html"_s;
+    }
+    // A day page as the diary writes it.
+    void write(const QString& date, const QString& title, const QString& body,
+               const QString& weather = {}) {
+        QDir().mkpath(QFileInfo(pagePath(date)).absolutePath());
+        PageSettings settings;
+        ASSERT_TRUE(textfile::writeText(pagePath(date),
+                                        DayPageWriter({date, title, body, weather, {}}, settings)));
+    }
+    QStringList found(const QString& query) {
+        SearchIndex index(root, u".html"_s, indexFile);
+        index.refresh();
+        QStringList dates;
+        for (const SearchHit& hit : index.search(SearchWords(query)))
+            dates.append(hit.date);
+        index.save();
+        return dates;
+    }
+};
+
+} // namespace
+
+TEST_F(SearchTest, FindsWhatAJapaneseWriterMeansNewestFirst) {
+    write(u"2001/04/01"_s, u"入学式"_s, u"ｶﾞｯｺｳへ行った。\r\nＡＢＣの歌。"_s, u"晴れ"_s);
+    write(u"2019/05/01"_s, u"改元"_s, u"がっこうは休み。①番線から電車。"_s);
+    write(u"2026/12/13"_s, u"C++ と AT&T"_s, u"x<y を &amp; と書いた。"_s, u"雨"_s);
+    write(u"2026/12/14"_s, u"なし"_s, u"学校"_s);
+    struct Case {
+        const char* query;
+        QStringList dates;
+    };
+    const Case cases[] = {
+        {"ガッコウ", {u"2019/05/01"_s, u"2001/04/01"_s}},
+        {"abc", {u"2001/04/01"_s}},
+        {"1番線", {u"2019/05/01"_s}},
+        {"c++", {u"2026/12/13"_s}},
+        {"AT&T", {u"2026/12/13"_s}},
+        {"x<y", {u"2026/12/13"_s}},
+        {"&amp;", {u"2026/12/13"_s}},
+        {"入学式　ＡＢＣ", {u"2001/04/01"_s}},      // AND across title and body
+        {"入学式 改元", {}},                        // each word, but not in one day
+        {"学", {u"2026/12/14"_s, u"2001/04/01"_s}}, // one character
+        {"電車", {u"2019/05/01"_s}},                // two characters
+        {"晴れ", {}},                               // the weather comment is no text
+        {"BR", {}},                                 // nor is markup
+        {"nbsp", {}},
+        {"html", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(found(QString::fromUtf8(c.query)), c.dates) << c.query;
+}
+
+TEST_F(SearchTest, HitsCountMatchesAndShowTheirLineWithEveryMatchMarked) {
+    const QString long_ =
+        u"前置きの長い文章がここにずっと続いていて、そのあとでようやくガッコウと学校と"
+        u"がっこうの話が出てくる行です。"_s;
+    write(u"2002/06/14"_s, u"学校の日"_s, u"一行目\r\n"_s + long_);
+    write(u"2002/06/15"_s, u"ガッコウ"_s, u"本文には出てこない"_s);
+    SearchIndex index(root, u".html"_s, indexFile);
+    index.refresh();
+    const QList<SearchHit> hits = index.search(SearchWords(u"がっこう"_s));
+    ASSERT_EQ(hits.size(), 2);
+    EXPECT_EQ(hits[0].date, u"2002/06/15"_s);
+    EXPECT_EQ(hits[0].matches, 1);
+    EXPECT_EQ(hits[0].context, u"本文には出てこない"_s); // title only: the body's start
+    EXPECT_TRUE(hits[0].highlights.isEmpty());
+    const SearchHit& hit = hits[1];
+    EXPECT_EQ(hit.title, u"学校の日"_s);
+    EXPECT_EQ(hit.matches, 2); // 学校 is another word
+    EXPECT_TRUE(hit.context.startsWith(u'…'));
+    ASSERT_EQ(hit.highlights.size(), 2);
+    QStringList marked;
+    for (const auto& [from, length] : hit.highlights)
+        marked.append(hit.context.mid(from, length));
+    EXPECT_EQ(marked, (QStringList{u"ガッコウ"_s, u"がっこう"_s}));
+}
+
+TEST_F(SearchTest, PagesChangedOutsideAreFoundAndADamagedIndexIsRebuilt) {
+    write(u"2002/06/14"_s, u"a"_s, u"りんご"_s);
+    write(u"2002/06/15"_s, u"b"_s, u"みかん"_s);
+    EXPECT_EQ(found(u"りんご"_s), QStringList{u"2002/06/14"_s});
+    ASSERT_TRUE(QFile::exists(indexFile));
+
+    // Another editor changes one page in place, removes one, adds one.
+    {
+        QFile page(pagePath(u"2002/06/15"_s));
+        ASSERT_TRUE(page.open(QIODevice::ReadWrite));
+        const QByteArray bytes = page.readAll().replace(textfile::encode(u"みかん"_s),
+                                                        textfile::encode(u"りんごとみかん"_s));
+        page.resize(0);
+        page.write(bytes);
+    }
+    ASSERT_TRUE(QFile::remove(pagePath(u"2002/06/14"_s)));
+    write(u"2003/01/01"_s, u"c"_s, u"りんご飴"_s);
+    {
+        SearchIndex index(root, u".html"_s, indexFile);
+        const SearchIndex::Refresh r = index.refresh();
+        EXPECT_FALSE(r.rebuilt);
+        EXPECT_EQ(r.pages, 2);
+        EXPECT_EQ(r.read, 2);
+        EXPECT_EQ(r.removed, 1);
+        index.save();
+    }
+    EXPECT_EQ(found(u"りんご"_s), (QStringList{u"2003/01/01"_s, u"2002/06/15"_s}));
+
+    // Junk in the index's place, a cut-off index, and none at all: each rebuilt.
+    const QByteArray whole = textfile::readBytes(indexFile).value();
+    for (const QByteArray& damaged :
+         {QByteArray(4096, '\x5a'), whole.left(whole.size() / 2), QByteArray()}) {
+        if (damaged.isEmpty())
+            QFile::remove(indexFile);
+        else
+            ASSERT_TRUE(textfile::writeBytes(indexFile, damaged));
+        SearchIndex index(root, u".html"_s, indexFile);
+        EXPECT_TRUE(index.refresh().rebuilt);
+        EXPECT_EQ(index.search(SearchWords(u"りんご"_s)).size(), 2);
+        ASSERT_TRUE(index.save());
+        EXPECT_EQ(textfile::readBytes(indexFile).value().size(), whole.size());
+    }
+    // An index of another diary is not taken for this one.
+    SearchIndex other(root + u"/elsewhere"_s, u".html"_s, indexFile);
+    EXPECT_TRUE(other.refresh().rebuilt);
+    EXPECT_TRUE(other.search(SearchWords(u"りんご"_s)).isEmpty());
+}
+
+TEST_F(SearchTest, ASaveFromTheWindowIsInTheIndexAtOnce) {
+    write(u"2002/06/14"_s, u"a"_s, u"いちご"_s);
+    SearchIndex index(root, u".html"_s, indexFile);
+    index.refresh();
+    write(u"2002/06/14"_s, u"a"_s, u"ぶどう"_s);
+    index.pageChanged(u"2002/06/14"_s);
+    EXPECT_EQ(index.search(SearchWords(u"ぶどう"_s)).size(), 1);
+    EXPECT_TRUE(index.search(SearchWords(u"いちご"_s)).isEmpty());
+    EXPECT_EQ(index.refresh().read, 0); // already current
+}
+
+TEST(SearchIndexPlace, BesideAPortableCopyInTheCacheForAnInstalledOne) {
+    EXPECT_EQ(SearchIndex::indexPathFor(u"/opt/z"_s, false, u"/c"_s, u"/home/u"_s),
+              u"/opt/z/search.idx"_s);
+    EXPECT_EQ(
+        SearchIndex::indexPathFor(u"/home/u/.local/share/zeruriru4"_s, true, u"/c"_s, u"/home/u"_s),
+        u"/c/zeruriru4/search.idx"_s);
+    EXPECT_EQ(SearchIndex::indexPathFor(u"/x"_s, true, u"relative"_s, u"/home/u"_s),
+              u"/home/u/.cache/zeruriru4/search.idx"_s);
+}
+
+// The command line: output lines, exit codes and error text, as a user's terminal sees them.
+class SearchCommandTest : public SearchTest {
+protected:
+    struct Run {
+        int code;
+        QString out, err;
+    };
+    Run run(const QStringList& words) {
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        const int code = RunSearchCommand(words, {programDir, indexFile}, out, err);
+        auto text = [](std::FILE* f) {
+            std::rewind(f);
+            QByteArray bytes;
+            char buffer[4096];
+            while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, f))
+                bytes.append(buffer, qsizetype(n));
+            std::fclose(f);
+            return QString::fromUtf8(bytes);
+        };
+        return {code, text(out), text(err)};
+    }
+    void settings(const QStringList& lines) {
+        ASSERT_TRUE(textfile::writeText(programDir + u"/kovrane4.ini"_s, lines.join(u"\r\n"_s)));
+    }
+};
+
+TEST_F(SearchCommandTest, PrintsDaysNewestFirstAndExitsAsGrepDoes) {
+    settings({u"[Kovrane4]"_s, u"DiaryDir="_s + root});
+    write(u"2002/06/14"_s, u"タブ\tのある題"_s, u"ｶﾞｯｺｳの\t話"_s);
+    write(u"2002/06/15"_s, u"題"_s, u"学校と\r\nがっこう"_s);
+
+    Run r = run({u"ガッコウ"_s});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, u"2002/06/15\t題\tがっこう\n2002/06/14\tタブ のある題\tｶﾞｯｺｳの 話\n"_s);
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+
+    r = run({u"学校"_s, u"がっこう"_s}); // two words, both in the day
+    EXPECT_EQ(r.out, u"2002/06/15\t題\t学校と\n"_s);
+
+    r = run({u"ありえない言葉"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.isEmpty());
+
+    r = run({u"　"_s});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.startsWith(u"zeruriru4: 検索する言葉を指定してください。"_s))
+        << r.err.toStdString();
+}
+
+TEST_F(SearchCommandTest, SearchesTheModeInUseAndSaysWhatIsMissing) {
+    Run r = run({u"x"_s});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.startsWith(u"zeruriru4: 設定ファイルがありません: "_s + programDir))
+        << r.err.toStdString();
+
+    settings({u"[Kovrane4]"_s, u"DiaryDir="_s + root + u"/gone"_s});
+    r = run({u"x"_s});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, u"zeruriru4: 日記フォルダが見つかりません: "_s + root + u"/gone\n"_s);
+
+    // Single-sheet mode keeps its day pages in the program folder.
+    settings({u"[Kovrane4]"_s, u"DiaryDir="_s + root, u"DiaryMode=0"_s});
+    write(u"2002/06/14"_s, u"公開側"_s, u"ここは探さない"_s);
+    const QString sheetPage = programDir + u"/Diary/2002_06/06_14.html"_s;
+    QDir().mkpath(QFileInfo(sheetPage).absolutePath());
+    ASSERT_TRUE(textfile::writeText(
+        sheetPage,
+        DayPageWriter({u"2002/06/14"_s, u"一枚型"_s, u"ここを探す"_s, {}, {}}, PageSettings{})));
+    r = run({u"探"_s});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, u"2002/06/14\t一枚型\tここを探す\n"_s);
+}
