@@ -1,24 +1,101 @@
 #include "search/sharedindex.h"
 
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kChanges = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE |
+                              IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+} // namespace
+
+SharedSearchIndex::SharedSearchIndex() = default;
+
+SharedSearchIndex::~SharedSearchIndex() {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    stopWatching();
+}
+
 void SharedSearchIndex::setPlace(const QString& dayPageRoot, const QString& extension,
                                  const QString& file) {
     const std::lock_guard<std::mutex> hold(m_lock);
     if (m_index && (dayPageRoot != m_root || extension != m_extension || file != m_file)) {
         m_index->save();
         m_index.reset();
+        stopWatching();
     }
     m_root = dayPageRoot;
     m_extension = extension;
     m_file = file;
 }
 
+void SharedSearchIndex::stopWatching() {
+    if (m_watch >= 0)
+        ::close(m_watch);
+    m_watch = -1;
+    m_watched.clear();
+}
+
+// The diary folder and each month folder in it: a page written, changed, added or removed
+// shows as an event on its folder.
+void SharedSearchIndex::watchFolders() {
+    if (m_watch < 0) {
+        m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_watch < 0)
+            return;
+    }
+    const QString diary = m_root + QStringLiteral("/Diary");
+    QStringList folders{diary};
+    for (const QString& month : QDir(diary).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders.append(diary + u'/' + month);
+    for (const QString& folder : std::as_const(folders)) {
+        if (m_watched.contains(folder))
+            continue;
+        if (::inotify_add_watch(m_watch, QFile::encodeName(folder).constData(), kChanges) < 0) {
+            stopWatching(); // out of watches: every search looks, as without them
+            return;
+        }
+        m_watched.append(folder);
+    }
+}
+
+bool SharedSearchIndex::changedSinceLastLook() {
+    if (m_watch < 0)
+        return true;
+    bool changed = false;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(m_watch, buffer, sizeof buffer);
+        if (n > 0) {
+            changed = true; // any event at all; an overflow is an event too
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return changed || (n < 0 && errno != EAGAIN);
+    }
+}
+
 SharedSearchIndex::Result SharedSearchIndex::search(const QStringList& words,
                                                     const std::function<void(int, int)>& progress) {
     const std::lock_guard<std::mutex> hold(m_lock);
-    if (!m_index)
-        m_index = std::make_unique<SearchIndex>(m_root, m_extension, m_file);
     Result result;
-    result.refresh = m_index->refresh(progress);
+    if (!m_index) {
+        m_index = std::make_unique<SearchIndex>(m_root, m_extension, m_file);
+        stopWatching();
+    }
+    if (m_watched.isEmpty() || changedSinceLastLook()) {
+        // Watched first: a change made while the pages are looked at shows next time.
+        watchFolders();
+        result.refresh = m_index->refresh(progress);
+        result.looked = true;
+        if (m_watch >= 0)
+            watchFolders(); // month folders that came with this look
+    }
     result.hits = m_index->search(words);
     return result;
 }

@@ -11,14 +11,24 @@
 // The window's search index, shared between the window (which tells it of every save) and
 // the thread that searches. A save never waits for a search: when the index is busy, the
 // next search finds the page changed by its time and size, as any change made elsewhere.
+//
+// Looking at every page's time and size is what a search costs most on a diary of many
+// years, so the window watches the diary's folders (inotify) and looks again only after
+// something in them changed; where they cannot be watched, every search looks.
 class SharedSearchIndex {
 public:
+    SharedSearchIndex();
+    ~SharedSearchIndex();
+    SharedSearchIndex(const SharedSearchIndex&) = delete;
+    SharedSearchIndex& operator=(const SharedSearchIndex&) = delete;
+
     // Where the pages and the index file are; an index of another place is let go.
     void setPlace(const QString& dayPageRoot, const QString& extension, const QString& file);
 
     struct Result {
         QList<SearchHit> hits;
         SearchIndex::Refresh refresh;
+        bool looked = false; // the pages were looked at for this search
     };
     // On the searching thread: brings the index up to date, then searches.
     Result search(const QStringList& words, const std::function<void(int, int)>& progress = {});
@@ -28,7 +38,13 @@ public:
     bool save(QString* error = nullptr);
 
 private:
-    std::mutex m_lock; // the index and the place
+    bool changedSinceLastLook();
+    void watchFolders();
+    void stopWatching();
+
+    std::mutex m_lock; // everything below
     std::unique_ptr<SearchIndex> m_index;
     QString m_root, m_extension, m_file;
+    int m_watch = -1; // inotify descriptor; -1 when the folders are not watched
+    QStringList m_watched;
 };

@@ -38,7 +38,7 @@ QString contextHtml(const SearchHit& hit) {
         if (from < at)
             continue;
         html += hit.context.mid(at, from - at).toHtmlEscaped();
-        html += QStringLiteral("<b style=\"background-color:#ffe680\">") +
+        html += QStringLiteral("<b style=\"background-color:#ffe680; color:#000000\">") +
                 hit.context.mid(from, length).toHtmlEscaped() + QStringLiteral("</b>");
         at = from + length;
     }

@@ -123,4 +123,22 @@ TEST_F(SearchWindowTest, TheToolbarCommandOpensItAndASaveIsFoundAtOnce) {
     ASSERT_EQ(dialog->results().rowCount(), 1);
     EXPECT_EQ(dialog->results().index(0).data(SearchResultModel::DateRole).toString(),
               QStringLiteral("2002/06/14"));
+
+    // Pages written and removed elsewhere while the window is open, in a month folder new
+    // and old: the next search knows.
+    writeDay(diaryDir, QStringLiteral("1999/12/31"), QStringLiteral("大晦日"),
+             QStringLiteral("ぶどうジュース"));
+    dialog->searchNow();
+    ASSERT_TRUE(waitForResults(dialog));
+    EXPECT_EQ(dialog->results().rowCount(), 2);
+    writeDay(diaryDir, QStringLiteral("1999/12/30"), QStringLiteral("前日"),
+             QStringLiteral("ぶどう"));
+    ASSERT_TRUE(QFile::remove(diaryDir + QStringLiteral("/Diary/2002_06/06_14.html")));
+    dialog->searchNow();
+    ASSERT_TRUE(waitForResults(dialog));
+    ASSERT_EQ(dialog->results().rowCount(), 2);
+    EXPECT_EQ(dialog->results().index(0).data(SearchResultModel::DateRole).toString(),
+              QStringLiteral("1999/12/31"));
+    EXPECT_EQ(dialog->results().index(1).data(SearchResultModel::DateRole).toString(),
+              QStringLiteral("1999/12/30"));
 }

@@ -63,8 +63,11 @@ TEST_F(ToolbarTest, HoverLightsOneCommandAndKeepsTheOpenPanelsCommandLit) {
     EXPECT_FALSE(isLit(1));
     moveOver(control("Image1_2")); // the icons have no hover of their own
     EXPECT_TRUE(isLit(3));
-    moveOver(control("Label19")); // the strip behind the squares ends every highlight
+    moveOver(control("Label5_5")); // 検索 lights as the others do
+    EXPECT_TRUE(isLit(5));
     EXPECT_FALSE(isLit(3));
+    moveOver(control("Label19")); // the strip behind the squares ends every highlight
+    EXPECT_FALSE(isLit(5));
 
     window->MenuClick(4);
     moveOver(control("Label7"));
