@@ -108,6 +108,23 @@ void BM_MoveEffect(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveEffect)->Unit(benchmark::kMicrosecond);
 
+// The calendar filled for a month with public holidays (May 2019: ten days off in a row),
+// each day's holiday worked out anew; no slower than MoveEffect above.
+void BM_FillCalendarWithHolidays(benchmark::State& state) {
+    Diary diary(QDate(2019, 5, 14), 0);
+    for (auto _ : state)
+        diary.window->FillCalendar(QStringLiteral("2019"), QStringLiteral("05"));
+}
+BENCHMARK(BM_FillCalendarWithHolidays)->Unit(benchmark::kMicrosecond);
+
+// The pointer moving over May 2019: its holidays are coloured as Sundays at every move.
+void BM_MoveEffectOverHolidays(benchmark::State& state) {
+    Diary diary(QDate(2019, 5, 14), 0);
+    for (auto _ : state)
+        diary.window->MoveEffect();
+}
+BENCHMARK(BM_MoveEffectOverHolidays)->Unit(benchmark::kMicrosecond);
+
 void BM_DiarySaveWithCalendar(benchmark::State& state) {
     Diary diary(QDate(2002, 6, 14), 14); // 30 days; the 14th is saved
     diary.window->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("T"));

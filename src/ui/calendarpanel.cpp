@@ -74,15 +74,24 @@ void CalendarPanel::setMonthText(const QString& month) {
     m_monthLabel->setText(month);
 }
 
-void CalendarPanel::setDays(int firstCell, int days) {
+void CalendarPanel::setDays(int firstCell, int days, const QStringList& holidays) {
     for (int i = 0; i < cellCount; ++i) {
         const int day = i - firstCell + 1;
         m_days[i] = day >= 1 && day <= days ? day : 0;
+        m_holidays[i] = m_days[i] ? holidays.value(m_days[i] - 1) : QString();
         m_cells[i]->setText(m_days[i] ? QString::number(m_days[i]) : QString());
+        m_cells[i]->setToolTip(m_holidays[i]);
         // A cell without a day does nothing on a click and has nothing to announce.
         m_cells[i]->setAccessibleName(
-            m_days[i] ? QString::number(m_days[i]) + QStringLiteral("日を選ぶ") : QString());
+            !m_days[i] ? QString()
+                       : QString::number(m_days[i]) + u'日' +
+                             (m_holidays[i].isEmpty() ? QString() : u' ' + m_holidays[i]) +
+                             QStringLiteral("を選ぶ"));
     }
+}
+
+QString CalendarPanel::holidayAt(int cell) const {
+    return cell >= 0 && cell < cellCount ? m_holidays[cell] : QString();
 }
 
 int CalendarPanel::dayAt(int cell) const {
@@ -93,9 +102,11 @@ void CalendarPanel::paint(const std::array<Mark, cellCount>& marks) {
     for (int i = 0; i < 7; ++i)
         colours::setBack(m_heads[i], colours::fromValue(plainColour[column(i)]));
     for (int i = 0; i < cellCount; ++i) {
+        // A public holiday is coloured as a Sunday, in every state a Sunday would be.
+        const int c = m_holidays[i].isEmpty() ? column(i) : 0;
         const quint32 colour = marks[i] == Mark::Today  ? todayColour
-                               : marks[i] == Mark::Page ? pageColour[column(i)]
-                                                        : plainColour[column(i)];
+                               : marks[i] == Mark::Page ? pageColour[c]
+                                                        : plainColour[c];
         colours::setBack(m_cells[i], colours::fromValue(colour));
     }
 }

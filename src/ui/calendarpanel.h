@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class ClickLabel;
@@ -20,7 +21,11 @@ public:
 
     void setMonthText(const QString& month);
     // Days 1 to days from cell firstCell on; every other cell empty.
-    void setDays(int firstCell, int days);
+    // holidays: the name of each day's public holiday, day 1 first, empty for none; a
+    // holiday takes the Sunday column's colours.
+    void setDays(int firstCell, int days, const QStringList& holidays = {});
+    // The public holiday a cell's day is, empty for none.
+    QString holidayAt(int cell) const;
     // The day number a cell shows, 0 for an empty cell.
     int dayAt(int cell) const;
     // Colours the heads and cells; only what changes is repainted.
@@ -48,4 +53,5 @@ private:
     std::array<ClickLabel*, 7> m_heads{};         // Label4
     std::array<ClickLabel*, cellCount> m_cells{}; // Label11
     std::array<int, cellCount> m_days{};
+    std::array<QString, cellCount> m_holidays{};
 };

@@ -7,6 +7,7 @@
 #include "base/fileinfo.h"
 #include "base/twips.h"
 #include "diary/calendarmath.h"
+#include "diary/holidays.h"
 #include "diary/monthpages.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -29,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcessEnvironment>
@@ -492,7 +494,16 @@ void MainWindow::FillCalendar(const QString& year, const QString& month) {
     const QString ext = pageExtension();
     const int first = firstWeekdayOfMonth(year.toInt(), month.toInt());
     const int days = daysInMonth(year.toInt(), month.toInt());
-    m_calendar->setDays(first, days);
+    // The holidays of a month never change: worked out once per month shown.
+    static QHash<QString, QStringList> holidaysByMonth;
+    auto known = holidaysByMonth.find(year + month);
+    if (known == holidaysByMonth.end()) {
+        QStringList names;
+        for (int d = 1; d <= days; ++d)
+            names.append(JapaneseHoliday(QDate(year.toInt(), month.toInt(), d)));
+        known = holidaysByMonth.insert(year + month, names);
+    }
+    m_calendar->setDays(first, days, *known);
     const auto pages = DaysWithPages(root, year, month, ext, days);
     std::array<CalendarPanel::Mark, CalendarPanel::cellCount> marks{};
     const bool todaysMonth = m_shownMonth == m_todayText.left(7);
@@ -530,12 +541,16 @@ void MainWindow::MoveEffect() {
     }
     m_calendar->paint(marks);
     m_editor->setPhotoBarBorder(false);
+    m_statusBar->bar()->clearMessage();
 }
 
 void MainWindow::dayHovered(int cell) {
     MoveEffect();
     if (m_calendar->dayAt(cell))
         m_calendar->hoverCell(cell);
+    // A holiday's name shows where the day's status stands, while the pointer rests there.
+    if (const QString holiday = m_calendar->holidayAt(cell); !holiday.isEmpty())
+        m_statusBar->bar()->showMessage(holiday);
 }
 
 void MainWindow::dayClicked(int cell) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QtTest/QTest>
 
 using Button = Prompts::Button;
@@ -201,4 +202,43 @@ TEST_F(CalendarTest, MonthsStayWithinFourDigitYearsAndSaveUnderFourDigitNames) {
     EXPECT_TRUE(QFile::exists(diaryDir + QStringLiteral("/Diary/0999_12/12_06.html")));
     EXPECT_TRUE(QFile::exists(diaryDir + QStringLiteral("/Diary/m_99_12.html")));
     EXPECT_FALSE(QDir(diaryDir + QStringLiteral("/Diary")).exists(QStringLiteral("999_12")));
+}
+
+TEST_F(CalendarTest, HolidaysTakeTheSundayColoursAndSayTheirNames) {
+    // May 2019: 4/28 to 5/6 off in a row. The 1st is a Wednesday: cells 3 to 33.
+    writePage(QStringLiteral("2019/05/03"));
+    showMonth(QStringLiteral("2019/05"));
+    const std::pair<int, quint32> expected[] = {
+        {3, 0xC0C0FF},  // 5/1 天皇の即位の日, a Wednesday: Sunday's plain colour
+        {5, 0x8080FF},  // 5/3 憲法記念日 with a page: Sunday's page colour
+        {6, 0xC0C0FF},  // 5/4 みどりの日, a Saturday: Sunday's, not Saturday's
+        {8, 0xC0C0FF},  // 5/6 振替休日
+        {9, 0xC0E0FF},  // 5/7, a working day
+        {13, 0xFFC0C0}, // 5/11, a plain Saturday
+    };
+    for (const auto& [i, value] : expected)
+        EXPECT_EQ(cellBack(i), colour(value)) << "cell " << i;
+    auto* cell5 = control("Label11_5");
+    EXPECT_EQ(cell5->accessibleName(), QStringLiteral("3日 憲法記念日を選ぶ"));
+    EXPECT_EQ(control("Label11_9")->accessibleName(), QStringLiteral("7日を選ぶ"));
+
+    // Resting on a holiday: its name where the day's status stands, the hover colour on
+    // the cell; moving on puts the status back.
+    auto* bar = window->findChild<QStatusBar*>();
+    moveOver(cell5);
+    EXPECT_EQ(cellBack(5), hoverColour);
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("憲法記念日"));
+    moveOver(control("Label11_9"));
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+    moveOver(control("Label11_8"));
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("振替休日"));
+    moveOver(control("Label7"));
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+
+    // Today's colour wins over a holiday's, as over a Sunday's: 14 June 2002 is no holiday,
+    // so the window starts on another day to show it.
+    window.reset();
+    program.reset();
+    ASSERT_EQ(start(QDate(2002, 5, 3)), DiaryProgram::StartResult::Ready);
+    EXPECT_EQ(cellBack(5), todayColour); // 3 May 2002 is a Friday: cell 5
 }
