@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'Z', 'R', 'S', 'I', 'D', 'X', '0', '3'};
+constexpr char kMagic[8] = {'Z', 'R', 'S', 'I', 'D', 'X', '0', '4'};
 #ifdef MADV_POPULATE_READ
 constexpr int kPopulateRead = MADV_POPULATE_READ;
 #else
@@ -170,20 +170,27 @@ struct TableRow {
     quint32 date, titleAt, titleLength, bodyAt, bodyLength, foldedAt, foldedLength, lettersAt;
 };
 
-constexpr int kLetterBits = 2048;
+// Which characters and which pairs of neighbouring characters a folded text holds, one bit
+// each by a hash: a search reads only the texts that may hold its words.
+constexpr int kLetterBits = 8192;
 constexpr int kLetterBytes = kLetterBits / 8;
 
-int letterBit(char32_t c) {
-    return int((c * 2654435761u) >> 21) % kLetterBits;
+void setBit(QByteArray& letters, quint32 hash) {
+    const quint32 bit = (hash * 2654435761u) >> 19; // the top 13 bits: 0..8191
+    letters[bit / 8] = char(letters[bit / 8] | (1 << (bit % 8)));
 }
 
-// The bits of every character of a folded UTF-8 text.
-void addLetters(const QByteArray& folded, QByteArray& letters) {
+// The bits of a text: each character and each pair (words: the pairs alone, which imply
+// their characters; a word of one character: that character).
+void addLetters(const QByteArray& folded, QByteArray& letters, bool word = false) {
     if (letters.size() != kLetterBytes)
         letters = QByteArray(kLetterBytes, '\0');
-    for (const char32_t c : QString::fromUtf8(folded).toUcs4()) {
-        const int bit = letterBit(c);
-        letters[bit / 8] = char(letters[bit / 8] | (1 << (bit % 8)));
+    const QList<uint> text = QString::fromUtf8(folded).toUcs4();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!word || text.size() == 1)
+            setBit(letters, text[i]);
+        if (i + 1 < text.size())
+            setBit(letters, text[i] * 0x9E3779B1u ^ (text[i + 1] + 0x7F4A7C15u));
     }
 }
 
@@ -355,14 +362,14 @@ void SearchIndex::load() {
         last = row.date;
         entries.push_back({row.date, std::move(e)});
     }
-    // The folded texts are read by every search: their pages are mapped at once rather
-    // than one fault at a time.
-    quint64 foldedEnd = 0;
+    // The letter bits, at the start, are read by every search: their pages are mapped at
+    // once rather than one fault at a time. Texts are read only where the bits allow.
+    quint64 lettersEnd = 0;
     for (const TableRow& row : rows)
-        foldedEnd = std::max(foldedEnd, quint64(row.foldedAt) + row.foldedLength);
+        lettersEnd = std::max(lettersEnd, quint64(row.lettersAt) + kLetterBytes);
     const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
     const quintptr from = quintptr(blob) & ~(page - 1);
-    ::madvise(reinterpret_cast<void*>(from), std::size_t(quintptr(blob) + foldedEnd - from),
+    ::madvise(reinterpret_cast<void*>(from), std::size_t(quintptr(blob) + lettersEnd - from),
               kPopulateRead);
     m_entries = std::move(entries);
     m_mapped = std::move(file);
@@ -479,7 +486,7 @@ QList<SearchHit> SearchIndex::search(const QStringList& words) const {
     QByteArray wanted(kLetterBytes, '\0');
     for (const QString& word : words) {
         needles.append(word.toUtf8());
-        addLetters(needles.last(), wanted);
+        addLetters(needles.last(), wanted, true);
     }
     for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it) {
         const Entry& e = it->entry;

@@ -61,8 +61,8 @@ private:
         qint64 size = 0;
         QByteArray title, body;
         QByteArray folded; // the folded title, "\n", the folded body
-        // Which characters the folded text holds, one bit each by a hash: a search reads
-        // only the texts that may hold every character of its words.
+        // Which characters and neighbouring pairs the folded text holds, one bit each by a
+        // hash: a search reads only the texts that may hold its words.
         QByteArray letters;
     };
     void load();
