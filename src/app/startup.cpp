@@ -58,7 +58,8 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
 
     MigrateOldSettings(m_programDir, [this] {
         m_prompts.notice(
-            QStringLiteral("以前のバージョンの設定ファイルを現バージョンの設定ファイルに変更します。"),
+            QStringLiteral(
+                "以前のバージョンの設定ファイルを現バージョンの設定ファイルに変更します。"),
             QStringLiteral("情報"));
     });
     if (m_quitRequested)

@@ -49,11 +49,11 @@ bool WriteSettings(const QString& file, const QString& section,
 
 // Converts the previous version's "kovrane3.ini" in programDir into "kovrane4.ini", but only
 // when there is no "kovrane4.ini" yet: a current file is what the program goes on with, and
-// the old file beside it stays untouched and unmentioned. Otherwise writes "[Kovrane4]", an empty line and every line of the old file but its first (its old
-// header), then removes the old file. The new file is written completely before the old one
-// goes, so a failure at any point leaves one whole settings file; failures are passed over.
-// announce runs first, once, when there is an old file to take up (start-up tells the user
-// there). Returns true when the old file was taken up.
+// the old file beside it stays untouched and unmentioned. Otherwise writes "[Kovrane4]", an empty
+// line and every line of the old file but its first (its old header), then removes the old file.
+// The new file is written completely before the old one goes, so a failure at any point leaves one
+// whole settings file; failures are passed over. announce runs first, once, when there is an old
+// file to take up (start-up tells the user there). Returns true when the old file was taken up.
 bool MigrateOldSettings(const QString& programDir, const std::function<void()>& announce = {});
 
 // Hidden files have no attribute on Linux, and a leading dot would rename the file; the

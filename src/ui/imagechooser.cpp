@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QImageReader>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
 #include <QShowEvent>

@@ -167,9 +167,12 @@ TEST(TextFile, EveryFailingStepKeepsTheOldFileAndSaysWhy) {
         QString reason;
     };
     const Case cases[] = {
-        {"create", textfile::WriteStep::Create, EACCES, QStringLiteral("書き込みが許可されていません。")},
-        {"write", textfile::WriteStep::Write, ENOSPC, QStringLiteral("ディスクの空き容量が足りません。")},
-        {"sync", textfile::WriteStep::Sync, EIO, QStringLiteral("ディスクの読み書きに失敗しました。")},
+        {"create", textfile::WriteStep::Create, EACCES,
+         QStringLiteral("書き込みが許可されていません。")},
+        {"write", textfile::WriteStep::Write, ENOSPC,
+         QStringLiteral("ディスクの空き容量が足りません。")},
+        {"sync", textfile::WriteStep::Sync, EIO,
+         QStringLiteral("ディスクの読み書きに失敗しました。")},
         {"close", textfile::WriteStep::Close, EDQUOT,
          QStringLiteral("ディスクの使用量が上限に達しています。")},
         {"rename", textfile::WriteStep::Rename, EROFS, QStringLiteral("読み取り専用の場所です。")},

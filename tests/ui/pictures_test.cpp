@@ -181,13 +181,13 @@ TEST_F(PicturesTest, ImageLinksOfAwkwardNamesLeadToTheirPictures) {
     auto seen = answerChooser(name);
     window->MenuClick(3);
     ASSERT_TRUE(*seen);
-    const QString line = QStringLiteral(
-        "<img border=\"0\" src=\"../../pict/夏%20%231%3F50%25%20%22best%22.png\">");
+    const QString line =
+        QStringLiteral("<img border=\"0\" src=\"../../pict/夏%20%231%3F50%25%20%22best%22.png\">");
     EXPECT_EQ(window->entry().body, QStringLiteral("\r\n") + line);
     const QString src = line.section(u'"', 3, 3);
     const QString resolved = QUrl::fromPercentEncoding(src.toUtf8());
-    EXPECT_TRUE(
-        QFileInfo(QDir::cleanPath(diaryDir + QStringLiteral("/Diary/2002_06/") + resolved)).isFile())
+    EXPECT_TRUE(QFileInfo(QDir::cleanPath(diaryDir + QStringLiteral("/Diary/2002_06/") + resolved))
+                    .isFile())
         << resolved.toStdString();
 
     control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
