@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Start-up time: process start to main window on screen, median of 7 cold starts under
-# Xvfb, next to a bare Qt window with one text box. The two programs take turns, so a
-# drift of the machine weighs on both alike. Builds a Release build in build-release.
+# Start-up time and peak memory: process start to main window on screen, medians of 7 cold
+# starts under Xvfb, next to a bare Qt window with one text box. The two programs take
+# turns, so a drift of the machine weighs on both alike. Builds a Release build in
+# build-release.
+#   bench/startup.sh             a diary folder of this month only, no topics
+#   bench/startup.sh --lifetime  30 years of day pages (bench/make_lifetime_diary.py) and a
+#                                topic file of 10,000 items
+# RUNS=n sets the number of starts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for p in xvfb xauth; do
+for p in xvfb xauth time; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$p" >/dev/null
 done
@@ -17,6 +22,34 @@ trap 'rm -rf "$work"' EXIT
 cp build-release/src/zeruriru4 build-release/bench/barewindow "$work/"
 mkdir -p "$work/diary"
 printf '[Kovrane4]\r\nDiaryDir=%s/diary\r\n' "$work" >"$work/kovrane4.ini"
+if [ "${1:-}" = "--lifetime" ]; then
+  python3 bench/make_lifetime_diary.py "$work/diary" 30 "$(date +%F)"
+  # 10,000 topic items: texts, files (half of them existing) and web addresses, a few a day.
+  python3 - "$work" <<'PY'
+import datetime, os, random, sys
+work = sys.argv[1]
+rng = random.Random(20020614)
+os.makedirs(f"{work}/files", exist_ok=True)
+lines, day = [], datetime.date(1997, 1, 1)
+for i in range(10000):
+    if i % 3 == 0:
+        day += datetime.timedelta(days=1)
+    group, topic = f"0:{day:%Y/%m/%d}", f"1:話題{rng.randint(1, 40)}"
+    kind = i % 3
+    if kind == 0:
+        lines += [group, topic, f"2:0:メモその{i} 牛乳と卵を買う"]
+    elif kind == 1:
+        path = f"{work}/files/file{i}.txt"
+        if i % 2:
+            open(path, "w").close()
+        lines += [group, topic, f"2:1:資料{i}", f"2:  {path}"]
+    else:
+        lines += [group, topic, f"2:2:サイト{i}", f"2:  https://example.com/page/{i}"]
+with open(f"{work}/topic.sav", "wb") as f:
+    f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
+print(f"{len(lines)} topic lines")
+PY
+fi
 
 export ZERURIRU4_QUIT_WHEN_SHOWN=1
 xvfb-run -a -s '-screen 0 1280x1024x24' python3 - "$work" "${RUNS:-7}" <<'PY'
@@ -34,19 +67,26 @@ def cold():
         pass
 
 def start(program):
+    """Milliseconds to the window shown and the peak memory (KiB) of one cold start."""
     cold()
     begin = time.perf_counter()
-    subprocess.run([f"{work}/{program}"], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return (time.perf_counter() - begin) * 1000
+    done = subprocess.run(["/usr/bin/time", "-f", "%M", f"{work}/{program}"], check=True,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return (time.perf_counter() - begin) * 1000, int(done.stderr.strip().splitlines()[-1])
 
 times = {"barewindow": [], "zeruriru4": []}
+memory = {"barewindow": [], "zeruriru4": []}
 for _ in range(runs):
     for program in times:
-        times[program].append(start(program))
+        t, m = start(program)
+        times[program].append(t)
+        memory[program].append(m)
 bare = statistics.median(times["barewindow"])
 ours = statistics.median(times["zeruriru4"])
 print("bare     ", " ".join(f"{t:.0f}" for t in times["barewindow"]))
 print("zeruriru4", " ".join(f"{t:.0f}" for t in times["zeruriru4"]))
 print(f"median bare {bare:.1f} ms, zeruriru4 {ours:.1f} ms, ratio {ours / bare:.2f}")
+bm = statistics.median(memory["barewindow"]) / 1024
+om = statistics.median(memory["zeruriru4"]) / 1024
+print(f"peak memory bare {bm:.1f} MiB, zeruriru4 {om:.1f} MiB, ratio {om / bm:.2f}")
 PY
