@@ -108,12 +108,15 @@ void BM_MoveEffect(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveEffect)->Unit(benchmark::kMicrosecond);
 
-// The calendar filled for a month with public holidays (May 2019: ten days off in a row),
-// each day's holiday worked out anew; no slower than MoveEffect above.
+// The calendar filled for a month with public holidays, April and May 2019 (ten days off in
+// a row across them) in turns, so that every call changes the grid; no slower than
+// MoveEffect above.
 void BM_FillCalendarWithHolidays(benchmark::State& state) {
     Diary diary(QDate(2019, 5, 14), 0);
+    int n = 0;
     for (auto _ : state)
-        diary.window->FillCalendar(QStringLiteral("2019"), QStringLiteral("05"));
+        diary.window->FillCalendar(QStringLiteral("2019"),
+                                   ++n % 2 ? QStringLiteral("04") : QStringLiteral("05"));
 }
 BENCHMARK(BM_FillCalendarWithHolidays)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include <QFrame>
 
 using namespace design;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -77,9 +78,14 @@ void CalendarPanel::setMonthText(const QString& month) {
 void CalendarPanel::setDays(int firstCell, int days, const QStringList& holidays) {
     for (int i = 0; i < cellCount; ++i) {
         const int day = i - firstCell + 1;
-        m_days[i] = day >= 1 && day <= days ? day : 0;
-        m_holidays[i] = m_days[i] ? holidays.value(m_days[i] - 1) : QString();
-        m_cells[i]->setText(m_days[i] ? QString::number(m_days[i]) : QString());
+        const int shown = day >= 1 && day <= days ? day : 0;
+        const QString holiday = shown ? holidays.value(shown - 1) : QString();
+        // A cell that shows the same day as a holiday or not stays as it is.
+        if (shown == m_days[i] && holiday == m_holidays[i] && !m_cells[i]->text().isNull())
+            continue;
+        m_days[i] = shown;
+        m_holidays[i] = holiday;
+        m_cells[i]->setText(m_days[i] ? QString::number(m_days[i]) : QString(u""_s));
         m_cells[i]->setToolTip(m_holidays[i]);
         // A cell without a day does nothing on a click and has nothing to announce.
         m_cells[i]->setAccessibleName(
