@@ -21,8 +21,12 @@ SharedSearchIndex::~SharedSearchIndex() {
 }
 
 void SharedSearchIndex::setPlace(const QString& dayPageRoot, const QString& extension,
-                                 const QString& file) {
-    const std::lock_guard<std::mutex> hold(m_lock);
+                                 const QString& file, bool wait) {
+    std::unique_lock<std::mutex> hold(m_lock, std::defer_lock);
+    if (wait)
+        hold.lock();
+    else if (!hold.try_lock())
+        return;
     if (m_index && (dayPageRoot != m_root || extension != m_extension || file != m_file)) {
         m_index->save();
         m_index.reset();

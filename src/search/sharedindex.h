@@ -22,8 +22,11 @@ public:
     SharedSearchIndex(const SharedSearchIndex&) = delete;
     SharedSearchIndex& operator=(const SharedSearchIndex&) = delete;
 
-    // Where the pages and the index file are; an index of another place is let go.
-    void setPlace(const QString& dayPageRoot, const QString& extension, const QString& file);
+    // Where the pages and the index file are; an index of another place is let go. Without
+    // wait, nothing happens while the index is busy (a search or a write runs): the place is
+    // given again before the next search.
+    void setPlace(const QString& dayPageRoot, const QString& extension, const QString& file,
+                  bool wait = true);
 
     struct Result {
         QList<SearchHit> hits;

@@ -94,15 +94,12 @@ MainWindow::~MainWindow() {
 void MainWindow::showSearch() {
     if (!m_search)
         m_search = std::make_shared<SharedSearchIndex>();
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    m_search->setPlace(dayPageRoot(), pageExtension(),
-                       SearchIndex::indexPathFor(
-                           m_programDir, isInstalledCopy(QCoreApplication::applicationDirPath()),
-                           environment.value(QStringLiteral("XDG_CACHE_HOME")),
-                           environment.value(QStringLiteral("HOME"), QDir::homePath())));
+    updateSearchPlace(true);
     if (!m_searchDialog) {
         m_searchDialog = new SearchDialog(this, m_search);
         connect(m_searchDialog, &SearchDialog::dayChosen, this, &MainWindow::openFoundDay);
+        connect(m_searchDialog, &SearchDialog::aboutToSearch, this,
+                [this] { updateSearchPlace(false); });
     }
     m_searchDialog->show();
     m_searchDialog->raise();
@@ -112,6 +109,16 @@ void MainWindow::showSearch() {
     field->selectAll();
     if (!field->text().isEmpty())
         m_searchDialog->searchNow(); // the diary may have changed since
+}
+
+void MainWindow::updateSearchPlace(bool wait) {
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    m_search->setPlace(dayPageRoot(), pageExtension(),
+                       SearchIndex::indexPathFor(
+                           m_programDir, isInstalledCopy(QCoreApplication::applicationDirPath()),
+                           environment.value(QStringLiteral("XDG_CACHE_HOME")),
+                           environment.value(QStringLiteral("HOME"), QDir::homePath())),
+                       wait);
 }
 
 void MainWindow::openFoundDay(const QString& date) {

@@ -180,6 +180,8 @@ private:
     void showMonthOf(const QString& date);
     // Selects the day, shows its month and reads it; kept text keeps its own day.
     void openFoundDay(const QString& date);
+    // Where the search looks: the day pages of the mode in use.
+    void updateSearchPlace(bool wait);
 
     QString m_programDir;
     QDate m_today;

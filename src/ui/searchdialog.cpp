@@ -183,6 +183,7 @@ void SearchDialog::start() {
         emit resultsShown();
         return;
     }
+    emit aboutToSearch();
     m_running = true;
     const int serial = ++m_serial;
     QPointer<SearchDialog> self(this);

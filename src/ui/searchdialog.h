@@ -48,6 +48,9 @@ public:
 
 signals:
     void dayChosen(const QString& date);
+    // Right before each search: the window tells the index where the pages are now (the
+    // output mode or the diary folder may have changed while the search window was open).
+    void aboutToSearch();
     // A search has shown its results (tests, benchmarks).
     void resultsShown();
 

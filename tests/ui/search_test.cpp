@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -141,4 +142,26 @@ TEST_F(SearchWindowTest, TheToolbarCommandOpensItAndASaveIsFoundAtOnce) {
               QStringLiteral("1999/12/31"));
     EXPECT_EQ(dialog->results().index(1).data(SearchResultModel::DateRole).toString(),
               QStringLiteral("1999/12/30"));
+}
+
+TEST_F(SearchWindowTest, ASwitchOfTheOutputModeWhileOpenSearchesThePagesWhereTheyWent) {
+    writeDay(diaryDir, QStringLiteral("2002/05/20"), QStringLiteral("運動会"),
+             QStringLiteral("りんご"));
+    SearchDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("SearchText"));
+    field->setText(QStringLiteral("りんご"));
+    ASSERT_TRUE(waitForResults(dialog));
+    ASSERT_EQ(dialog->results().rowCount(), 1);
+
+    // 一枚型: the day pages are looked for beside the program (the test's shell moves no
+    // folder, so only the page written there is found).
+    control<QRadioButton>("Option1_0")->click();
+    writeDay(programDir, QStringLiteral("2002/05/21"), QStringLiteral("翌日"),
+             QStringLiteral("りんごの続き"));
+    dialog->searchNow();
+    ASSERT_TRUE(waitForResults(dialog));
+    ASSERT_EQ(dialog->results().rowCount(), 1);
+    EXPECT_EQ(dialog->results().index(0).data(SearchResultModel::DateRole).toString(),
+              QStringLiteral("2002/05/21"));
 }
