@@ -118,10 +118,14 @@ std::vector<Found> scanPages(const QString& root, const QString& extension) {
 }
 
 QString dateText(quint32 date) {
-    return QStringLiteral("%1/%2/%3")
-        .arg(date / 10000, 4, 10, QLatin1Char('0'))
-        .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
-        .arg(date % 100, 2, 10, QLatin1Char('0'));
+    char16_t text[10] = {0, 0, 0, 0, u'/', 0, 0, u'/', 0, 0};
+    const quint32 digits[8] = {
+        date / 10000000 % 10, date / 1000000 % 10, date / 100000 % 10, date / 10000 % 10,
+        date / 1000 % 10,     date / 100 % 10,     date / 10 % 10,     date % 10};
+    const int places[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+    for (int i = 0; i < 8; ++i)
+        text[places[i]] = char16_t(u'0' + digits[i]);
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 // "YYYY/MM/DD" as yyyymmdd; 0 for anything else.
@@ -371,6 +375,13 @@ void SearchIndex::load() {
     const quintptr from = quintptr(blob) & ~(page - 1);
     ::madvise(reinterpret_cast<void*>(from), std::size_t(quintptr(blob) + lettersEnd - from),
               kPopulateRead);
+    quint64 textsFrom = blobLength, textsEnd = 0;
+    for (const TableRow& row : rows) {
+        textsFrom = std::min<quint64>(textsFrom, row.titleAt);
+        textsEnd = std::max<quint64>(textsEnd, quint64(row.bodyAt) + row.bodyLength);
+    }
+    m_textsFrom = textsEnd > textsFrom ? blob + textsFrom : nullptr;
+    m_textsSize = textsEnd > textsFrom ? qsizetype(textsEnd - textsFrom) : 0;
     m_entries = std::move(entries);
     m_mapped = std::move(file);
     m_dirty = false;
@@ -488,12 +499,17 @@ QList<SearchHit> SearchIndex::search(const QStringList& words) const {
         needles.append(word.toUtf8());
         addLetters(needles.last(), wanted, true);
     }
+    // First the days that hold every word, then their lines.
+    struct Found {
+        const Dated* day;
+        int matches;
+    };
+    std::vector<Found> found;
     for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it) {
         const Entry& e = it->entry;
         if (!holdsLetters(e.letters, wanted))
             continue;
         int matches = 0;
-        qsizetype first = e.folded.size();
         bool all = true;
         for (const QByteArray& needle : std::as_const(needles)) {
             qsizetype at = 0;
@@ -503,14 +519,25 @@ QList<SearchHit> SearchIndex::search(const QStringList& words) const {
                 break;
             }
             matches += n;
-            first = std::min(first, at);
         }
-        if (!all)
-            continue;
+        if (all)
+            found.push_back({&*it, matches});
+    }
+    // Many days found: their titles and bodies are mapped in one go rather than a fault
+    // at a time.
+    if (found.size() > 256 && m_textsFrom) {
+        const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+        const quintptr from = quintptr(m_textsFrom) & ~(page - 1);
+        ::madvise(reinterpret_cast<void*>(from),
+                  std::size_t(quintptr(m_textsFrom) + quintptr(m_textsSize) - from), kPopulateRead);
+    }
+    hits.reserve(qsizetype(found.size()));
+    for (const Found& f : found) {
+        const Entry& e = f.day->entry;
         SearchHit hit;
-        hit.date = dateText(it->date);
+        hit.date = dateText(f.day->date);
         hit.title = QString::fromUtf8(e.title);
-        hit.matches = matches;
+        hit.matches = f.matches;
         // The first match in the body, if any, gives the line; else the body's first line.
         const qsizetype bodyStart = e.folded.indexOf('\n') + 1;
         qsizetype firstInBody = -1;

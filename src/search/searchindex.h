@@ -72,6 +72,9 @@ private:
 
     QString m_root, m_extension, m_file;
     std::unique_ptr<QFile> m_mapped; // the index file, while its bytes are in use
+    // Where the titles and bodies lie in the mapped file, read at once when many days match.
+    const char* m_textsFrom = nullptr;
+    qsizetype m_textsSize = 0;
     struct Dated {
         quint32 date; // yyyymmdd
         Entry entry;
