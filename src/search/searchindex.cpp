@@ -2,6 +2,7 @@
 
 #include "base/textfile.h"
 #include "diary/daypage.h"
+#include "diary/folderlayout.h"
 #include "diary/pagetext.h"
 #include "search/fold.h"
 
@@ -31,6 +32,19 @@ struct Found {
     quint32 date;
     qint64 mtime, size;
 };
+
+// A file's modification time in nanoseconds, as the index keeps it.
+qint64 modified(const struct stat& st) {
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Maps the pages of a part of the mapped index at once rather than one fault at a time.
+void mapAtOnce(const char* from, qsizetype size) {
+    const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr start = quintptr(from) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(start), std::size_t(quintptr(from) + quintptr(size) - start),
+              kPopulateRead);
+}
 
 bool digits(const char* s, int n) {
     for (int i = 0; i < n; ++i) {
@@ -72,8 +86,7 @@ void scanMonth(int top, const QByteArray& name, const QByteArray& ext, std::vect
         struct stat st {};
         if (::fstatat(::dirfd(days), d, &st, 0) != 0 || !S_ISREG(st.st_mode))
             continue;
-        found.push_back({quint32(year * 10000 + monthNumber * 100 + dayNumber),
-                         qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+        found.push_back({quint32(year * 10000 + monthNumber * 100 + dayNumber), modified(st),
                          qint64(st.st_size)});
     }
     ::closedir(days);
@@ -310,12 +323,7 @@ QString SearchIndex::indexPathFor(const QString& programDir, bool installed,
 }
 
 QString SearchIndex::pagePath(quint32 date) const {
-    return m_root +
-           QStringLiteral("/Diary/%1_%2/%2_%3")
-               .arg(date / 10000, 4, 10, QLatin1Char('0'))
-               .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
-               .arg(date % 100, 2, 10, QLatin1Char('0')) +
-           m_extension;
+    return DayPagePath(m_root, DateKeyFromSelectedDate(dateText(date)), m_extension);
 }
 
 // Loads the index file; anything wrong with it leaves the index empty, to be rebuilt.
@@ -371,10 +379,7 @@ void SearchIndex::load() {
     quint64 lettersEnd = 0;
     for (const TableRow& row : rows)
         lettersEnd = std::max(lettersEnd, quint64(row.lettersAt) + kLetterBytes);
-    const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
-    const quintptr from = quintptr(blob) & ~(page - 1);
-    ::madvise(reinterpret_cast<void*>(from), std::size_t(quintptr(blob) + lettersEnd - from),
-              kPopulateRead);
+    mapAtOnce(blob, qsizetype(lettersEnd));
     quint64 textsFrom = blobLength, textsEnd = 0;
     for (const TableRow& row : rows) {
         textsFrom = std::min<quint64>(textsFrom, row.titleAt);
@@ -484,8 +489,7 @@ void SearchIndex::pageChanged(const QString& date) {
         m_dirty = true;
         return;
     }
-    put(day, readPage(day, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                      qint64(st.st_size)));
+    put(day, readPage(day, modified(st), qint64(st.st_size)));
     m_dirty = true;
 }
 
@@ -525,12 +529,8 @@ QList<SearchHit> SearchIndex::search(const QStringList& words) const {
     }
     // Many days found: their titles and bodies are mapped in one go rather than a fault
     // at a time.
-    if (found.size() > 256 && m_textsFrom) {
-        const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
-        const quintptr from = quintptr(m_textsFrom) & ~(page - 1);
-        ::madvise(reinterpret_cast<void*>(from),
-                  std::size_t(quintptr(m_textsFrom) + quintptr(m_textsSize) - from), kPopulateRead);
-    }
+    if (found.size() > 256 && m_textsFrom)
+        mapAtOnce(m_textsFrom, m_textsSize);
     hits.reserve(qsizetype(found.size()));
     for (const Found& f : found) {
         const Entry& e = f.day->entry;
