@@ -46,7 +46,8 @@ public:
     bool deleteFolder(const QString&) override { return false; }
     bool open(const QString&) override { return false; }
     bool startProgram(const QString&, const QString&) override { return false; }
-    QIcon fileIcon(const QString&) override { return {}; }
+    QString fileType(const QString&) override { return {}; }
+    QIcon typeIcon(const QString&) override { return {}; }
 };
 
 // A started window on a diary whose month has a page for every day but the one left out.
@@ -76,6 +77,7 @@ struct Diary {
         run = std::make_unique<DiaryProgram>(*window, program.path(), prompts, used);
         run->startUp();
         window->show();
+        run->showTopics();
         QApplication::processEvents();
     }
 };

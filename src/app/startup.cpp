@@ -25,21 +25,41 @@ DiaryProgram::DiaryProgram(MainWindow& window, const QString& programDir, Prompt
     connect(&window, &MainWindow::settingsChanged, this, [this] { writeSettings(); });
 }
 
-DiaryProgram::~DiaryProgram() = default;
+DiaryProgram::~DiaryProgram() {
+    if (m_topicReader.joinable())
+        m_topicReader.join();
+}
 
 QString DiaryProgram::topicPath() const {
     return m_programDir + u'/' + QLatin1String(TopicFileName);
 }
 
-void DiaryProgram::loadTopics() {
-    TopicFileLoad load = LoadTopicFile(topicPath());
+void DiaryProgram::startReadingTopics() {
+    auto load = std::make_shared<TopicFileLoad>();
+    m_topicLoad = load;
+    m_topicReader = std::thread([this, load, path = topicPath()] {
+        *load = LoadTopicFile(path);
+        QMetaObject::invokeMethod(this, &DiaryProgram::showTopics, Qt::QueuedConnection);
+    });
+    // Until then a topic registered would go into an empty tree.
+    m_window.setTopicsPending([this] { showTopics(); });
+}
+
+void DiaryProgram::showTopics() {
+    if (m_topicsShown || !m_topicLoad)
+        return;
+    m_topicsShown = true;
+    m_topicReader.join();
+    TopicFileLoad load = std::move(*std::exchange(m_topicLoad, nullptr));
     m_topicFileUnreadable = load.state == TopicFileState::Unreadable;
-    if (m_topicFileUnreadable)
+    m_window.setTopics(std::move(load.model));
+    // Said while the program runs; a shutdown that has to wait for the file says nothing, and
+    // leaves the file as it is.
+    if (m_topicFileUnreadable && !m_shutDown)
         m_prompts.exclamation(
             QStringLiteral("小ネタのファイル「topic.sav」を読み込めませんでした。\n"
                            "このファイルは書き換えずにそのまま残します。"),
             QStringLiteral("注意"));
-    m_window.setTopics(std::move(load.model));
 }
 
 QString DiaryProgram::settingsPath() const {
@@ -52,6 +72,9 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
         ShowAlreadyRunning(m_prompts);
         return StartResult::AlreadyRunning;
     }
+
+    // Read while the window comes up; nothing else needs the topics before it shows.
+    startReadingTopics();
 
     // The window draws its own title bar.
     m_window.removeTitleBar();
@@ -76,12 +99,6 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
     } else {
         m_window.applySettings(ReadSettingsFile(settingsPath()));
     }
-    // A first run reads the topic file too: its shutdown would otherwise write an empty
-    // tree over the user's topics.
-    loadTopics();
-    if (m_quitRequested)
-        return StartResult::QuitRequested;
-
     // A settings file without a diary folder (an old file converted, a hand edit) asks for
     // one as a first run does, rather than ending without a word.
     if (m_window.diaryDir().isEmpty())
@@ -136,6 +153,8 @@ void DiaryProgram::shutDown(Listener listener) {
     if (m_shutDown || !m_started)
         return;
     m_shutDown = true;
+    // Only a tree read in whole is written: shutdown waits for the reading to end.
+    showTopics();
     const QString topics = BuildTopicText(m_window.topicTree());
     writeSettings(listener);
     // A topic file that could not be read is left as it is rather than replaced by what

@@ -4,11 +4,13 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <thread>
 
 class InstanceGuard;
 class MainWindow;
 class Prompts;
 class Shell;
+struct TopicFileLoad;
 
 // Runs the program's start-up on its window, in order, and writes the settings back when
 // the window closes.
@@ -39,13 +41,17 @@ public:
 
     QString settingsPath() const;
     QString topicPath() const;
+    // The topic file is read on a thread of its own while the window comes up; this waits
+    // for it and shows the topics, once. Shutdown and the topic editor call it first.
+    void showTopics();
+    bool topicsShown() const { return m_topicsShown; }
 
 signals:
     // Every event loop is to end, a dialog's included: the program is ending.
     void endRequested();
 
 private:
-    void loadTopics();
+    void startReadingTopics();
     void tell(Listener listener, const QString& what, const QString& path, const QString& reason);
 
     MainWindow& m_window;
@@ -56,5 +62,8 @@ private:
     bool m_started = false;
     bool m_shutDown = false;
     bool m_topicFileUnreadable = false;
+    std::thread m_topicReader;
+    std::shared_ptr<TopicFileLoad> m_topicLoad;
+    bool m_topicsShown = false;
     bool m_quitRequested = false;
 };

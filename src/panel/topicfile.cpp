@@ -3,7 +3,10 @@
 #include "base/fileinfo.h"
 #include "base/textfile.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -98,35 +101,58 @@ QString BuildTopicText(const TopicTree& tree) {
     return text;
 }
 
+namespace {
+
+std::function<void()> readHook;
+
+// What tells one version of a file from another: where it is, its size and its times.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    friend bool operator==(const FileStamp& a, const FileStamp& b) {
+        return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+               a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec &&
+               a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> stampOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+} // namespace
+
+void setTopicReadHookForTesting(std::function<void()> hook) {
+    readHook = std::move(hook);
+}
+
 TopicFileLoad LoadTopicFile(const QString& path) {
     const QFileInfo info(path);
     // A link to nowhere is no missing file: saving would replace the link.
     if (!info.exists() && !info.isSymLink())
         return {};
-    const auto lines = textfile::readLines(path);
-    if (!lines)
-        return {TopicFileState::Unreadable, {}};
-    return {TopicFileState::Read, ReadTopicLines(*lines)};
-}
-
-void AttachFileIcons(TopicModel& model,
-                     const std::function<std::optional<int>(const QString& path)>& addIcon) {
-    for (const int id : model.tree.inOrder()) {
-        const TopicNode* n = model.tree.node(id);
-        if (n->image != TopicImage::File || !fileExists(n->target))
+    // Another program may be writing the file while it is read. What was read counts only
+    // when the file is the same before and after; else it is read again, and a file that
+    // keeps changing is left alone as one that cannot be read.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto before = stampOf(path);
+        auto bytes = before ? textfile::readBytes(path) : std::nullopt;
+        if (!bytes)
+            return {TopicFileState::Unreadable, {}};
+        if (readHook)
+            readHook();
+        if (stampOf(path) != before)
             continue;
-        const auto image = addIcon(n->target);
-        if (image && *image > TopicImage::LastBuiltIn)
-            model.tree.setImage(id, *image);
+        return {TopicFileState::Read,
+                ReadTopicLines(textfile::splitLines(textfile::decode(*std::exchange(bytes, {}))))};
     }
-    for (qsizetype i = 0; i < model.files.size(); ++i) {
-        const FlatNode& n = model.files.nodes().at(i);
-        if (n.image != TopicImage::File || !fileExists(n.target))
-            continue;
-        const auto image = addIcon(n.target);
-        if (image && *image > TopicImage::LastBuiltIn)
-            model.files.setImage(i, *image);
-    }
+    return {TopicFileState::Unreadable, {}};
 }
 
 bool SaveTopicFile(const QString& path, const QString& text, QString* error) {

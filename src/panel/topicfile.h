@@ -49,14 +49,11 @@ struct TopicFileLoad {
     TopicModel model;
 };
 
+// Reads the file, safe on any thread. A file that changes while it is read is read again; one
+// that keeps changing counts as Unreadable, so that no half of it is ever written back.
 TopicFileLoad LoadTopicFile(const QString& path);
-
-// Gives file items whose target is an existing plain file an icon of their own: first the
-// topic tree's, then the file list's, each in order, one call of addIcon per node (a file in
-// both gets two icons). addIcon draws the icon for the path and returns its picture number,
-// or nothing when the file has none; the node then keeps the plain file picture.
-void AttachFileIcons(TopicModel& model,
-                     const std::function<std::optional<int>(const QString& path)>& addIcon);
+// Runs after each read of the file's bytes, before it is checked for changes (for tests).
+void setTopicReadHookForTesting(std::function<void()> hook);
 
 // Writes the text built by BuildTopicText followed by one CR LF, replacing the file in one
 // step. The hidden attribute has no meaning here. false, with error set when given, on failure.

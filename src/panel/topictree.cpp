@@ -1,5 +1,7 @@
 #include "panel/topictree.h"
 
+#include <algorithm>
+
 namespace {
 
 const QList<int> noChildren;
@@ -30,6 +32,8 @@ bool TopicTree::isItem(int id) const {
 int TopicTree::append(int parent, const QString& key, const QString& text, int image,
                       const QString& target) {
     const int id = int(m_nodes.size()) + 1;
+    if (m_observer.p)
+        m_observer.p->aboutToAdd(parent, int(children(parent).size()));
     TopicNode n;
     n.id = id;
     n.parent = parent;
@@ -43,6 +47,8 @@ int TopicTree::append(int parent, const QString& key, const QString& text, int i
     else
         mutableNode(parent)->children.append(id);
     ++m_size;
+    if (m_observer.p)
+        m_observer.p->added();
     return id;
 }
 
@@ -151,6 +157,8 @@ bool TopicTree::remove(int id) {
     if (!n)
         return false;
     QList<int>& siblings = n->parent == 0 ? m_roots : mutableNode(n->parent)->children;
+    if (m_observer.p)
+        m_observer.p->aboutToRemove(n->parent, rowOf(id));
     siblings.removeOne(id);
 
     QList<int> pending{id};
@@ -161,6 +169,8 @@ bool TopicTree::remove(int id) {
         *gone = TopicNode{}; // id 0 marks the place as empty and frees the texts
         --m_size;
     }
+    if (m_observer.p)
+        m_observer.p->removed();
     return true;
 }
 
@@ -206,4 +216,15 @@ int TopicTree::lastInserted() const {
             return it->id;
     }
     return 0;
+}
+
+int TopicTree::rowOf(int id) const {
+    const TopicNode* n = node(id);
+    if (!n)
+        return -1;
+    // Siblings are appended as they are made, so their ids rise along the list.
+    const QList<int>& siblings = children(n->parent);
+    const auto at = std::lower_bound(siblings.cbegin(), siblings.cend(), id);
+    return at != siblings.cend() && *at == id ? int(at - siblings.cbegin())
+                                              : int(siblings.indexOf(id));
 }

@@ -18,6 +18,21 @@
 // kept apart from item keys, so a file named like a date key cannot block that day's group.
 class TopicTree {
 public:
+    // Told of every node that comes or goes, before and after, with its parent (0 for a
+    // group) and its place among its siblings: what a view of the tree needs to follow it.
+    class Observer {
+    public:
+        virtual void aboutToAdd(int parent, int row) = 0;
+        virtual void added() = 0;
+        virtual void aboutToRemove(int parent, int row) = 0;
+        virtual void removed() = 0;
+
+    protected:
+        ~Observer() = default;
+    };
+    // One observer at a time; nullptr for none. A copy of the tree has none.
+    void setObserver(Observer* observer) { m_observer.p = observer; }
+
     enum class Outcome {
         Inserted,
         KeyUsed, // nothing inserted; id names the node holding the key
@@ -74,6 +89,8 @@ public:
     QList<int> inOrder() const;
     // The node inserted last among those still present; 0 for an empty tree.
     int lastInserted() const;
+    // The place of a node among its siblings; -1 for an unknown id.
+    int rowOf(int id) const;
     qsizetype size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
 
@@ -90,4 +107,10 @@ private:
     QHash<QString, int> m_structureKeys; // groups and topics
     QHash<QString, int> m_itemKeys;
     qsizetype m_size = 0;
+    struct ObserverSlot {
+        Observer* p = nullptr;
+        ObserverSlot() = default;
+        ObserverSlot(const ObserverSlot&) {}
+        ObserverSlot& operator=(const ObserverSlot&) { return *this; }
+    } m_observer;
 };

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -98,7 +99,19 @@ bool QtShell::startProgram(const QString& program, const QString& folder) {
     return QProcess::startDetached(program, {}, workDir);
 }
 
-QIcon QtShell::fileIcon(const QString& path) {
-    const QFileIconProvider provider;
-    return provider.icon(QFileInfo(path));
+QString QtShell::fileType(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return QMimeDatabase().mimeTypeForFile(info).name();
+}
+
+QIcon QtShell::typeIcon(const QString& type) {
+    const QMimeType mime = QMimeDatabase().mimeTypeForName(type);
+    QIcon icon = QIcon::fromTheme(mime.iconName());
+    if (icon.isNull())
+        icon = QIcon::fromTheme(mime.genericIconName());
+    if (icon.isNull())
+        icon = QFileIconProvider().icon(QAbstractFileIconProvider::File);
+    return icon;
 }

@@ -19,7 +19,8 @@ public:
     bool deleteFolder(const QString& path) override;
     bool open(const QString& target) override;
     bool startProgram(const QString& program, const QString& folder) override;
-    QIcon fileIcon(const QString& path) override;
+    QString fileType(const QString& path) override;
+    QIcon typeIcon(const QString& type) override;
 };
 
 // Qt name filters ("description (patterns)") from description and pattern pieces; an

@@ -42,6 +42,11 @@ public:
     virtual bool open(const QString& target) = 0;
     // Starts a program with its own folder as working folder.
     virtual bool startProgram(const QString& program, const QString& folder) = 0;
-    // The small icon of a file.
-    virtual QIcon fileIcon(const QString& path) = 0;
+    // The kind of the file at path (a MIME type name), by its name and where that is not
+    // enough its first bytes; empty when path names no plain file. Safe on any thread, and
+    // may be slow on a slow disk: the window asks on a thread of its own.
+    virtual QString fileType(const QString& path) = 0;
+    // The small icon that stands for files of that kind; a null icon when there is none.
+    // On the window's thread.
+    virtual QIcon typeIcon(const QString& type) = 0;
 };

@@ -274,6 +274,10 @@ void MainWindow::setTopics(TopicModel&& model) {
     m_sidePanel->setTopics(std::move(model));
 }
 
+void MainWindow::setTopicsPending(std::function<void()> finish) {
+    m_sidePanel->setTopicsPending(std::move(finish));
+}
+
 const TopicTree& MainWindow::topicTree() const {
     return m_sidePanel->topics().tree;
 }

@@ -53,6 +53,8 @@ public:
     void applySettings(const Settings& settings);
     // The topics read from the topic file, shown in the side panel.
     void setTopics(TopicModel&& model);
+    // Until setTopics, the topic editor first calls finish to have the topics read.
+    void setTopicsPending(std::function<void()> finish);
     // The topic tree as it stands, to be written back at shutdown.
     const TopicTree& topicTree() const;
     void setDiaryDir(const QString& dir);

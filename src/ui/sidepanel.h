@@ -1,22 +1,19 @@
 #pragma once
 
-#include "panel/addedicons.h"
 #include "panel/topicfile.h"
+#include "ui/topicitemmodel.h"
 
-#include <QHash>
-#include <QIcon>
 #include <QObject>
 #include <QPixmap>
 #include <array>
-#include <optional>
+#include <functional>
 
 class ClickLabel;
 class Prompts;
 class QFrame;
 class QPushButton;
 class QTabBar;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QWidget;
 class Shell;
 
@@ -28,9 +25,9 @@ class SidePanel : public QObject {
 public:
     enum TreeIndex { TopicTreeView = 0, BookmarkTreeView = 1, FileTreeView = 2 };
     // The data roles of the trees' rows: the node id in the topic tree, the entry's index in
-    // a flat tree; and the node's picture number.
-    static constexpr int NodeRole = Qt::UserRole;
-    static constexpr int ImageRole = Qt::UserRole + 1;
+    // a flat tree; and the picture number the row shows.
+    static constexpr int NodeRole = TopicItemModel::NodeRole;
+    static constexpr int ImageRole = TopicItemModel::ImageRole;
 
     // todayText is the start-up date "YYYY/MM/DD", under which "新規" registers.
     SidePanel(QWidget* window, Prompts& prompts, Shell& shell, const QString& programDir,
@@ -41,12 +38,15 @@ public:
     // Lays the panel out once at start-up for a splitter this far from its design place.
     void placeFromDesign(double byTwips);
 
-    // Shows the topics read at start-up, giving existing files their own icons.
+    // Shows the topics read at start-up. Files get their own icons as their rows are shown.
     void setTopics(TopicModel model);
-    const TopicModel& topics() const { return m_model; }
+    const TopicModel& topics() const { return m_items->topics(); }
+    // Until the topics are shown, the editor's buttons first call this to have them.
+    void setTopicsPending(std::function<void()> finish) { m_finishLoading = std::move(finish); }
+    TopicItemModel* items() const { return m_items; }
     // The picture with this number, 16 × 16; a null pixmap for an unknown number.
-    QPixmap picture(int index) const { return m_pictures.value(index); }
-    int lastIconIndex() const { return m_addedIcons.lastIconIndex(); }
+    QPixmap picture(int index) const { return m_items->picture(index); }
+    int lastIconIndex() const { return m_items->lastIconIndex(); }
 
     // The panel buttons: "新規", "変更", "追加", "削除".
     void newTopic();
@@ -75,13 +75,9 @@ private:
     void editTopic(int mode, const TopicNode* source);
     // Why an item cannot be registered while holder holds its key.
     QString refusalOf(const TopicNode& holder) const;
-    // Adds a file's own icon to the pictures and returns its number.
-    std::optional<int> addFileIcon(const QString& path);
-    QIcon iconOf(int image) const;
-    // Brings TreeView1 in line with the model: rows of removed nodes go, new nodes get rows.
-    void syncTopicTree();
-    void appendFlatRow(int tree, qsizetype index);
-    QTreeWidgetItem* flatRow(int tree, qsizetype index) const;
+    // The topics read in whole before anything changes them.
+    void finishLoading();
+    void setRoots();
 
     Prompts& m_prompts;
     Shell& m_shell;
@@ -89,15 +85,12 @@ private:
     QString m_todayText;
     QWidget* m_window;
 
-    TopicModel m_model;
-    AddedIcons m_addedIcons;
-    QHash<int, QPixmap> m_pictures;    // ImageList1
-    mutable QHash<int, QIcon> m_icons; // made once per picture: thousands of rows share them
-    QHash<int, QTreeWidgetItem*> m_rows;
+    TopicItemModel* m_items;
+    std::function<void()> m_finishLoading;
 
     std::array<QPushButton*, 4> m_buttons{}; // Command2, Command4, Command5, Command3
     ClickLabel* m_heading;                   // Label16
-    std::array<QTreeWidget*, 3> m_trees{};   // TreeView1..3
+    std::array<QTreeView*, 3> m_trees{};     // TreeView1..3
     QTabBar* m_tabs;                         // TabStrip2
     QFrame* m_iconCanvas;                    // Picture4
 };

@@ -3,8 +3,10 @@
 #include "platform/folderops.h"
 #include "platform/shell.h"
 
+#include <QFileInfo>
 #include <QIcon>
 #include <QList>
+#include <QMutex>
 #include <QPixmap>
 #include <functional>
 
@@ -22,9 +24,16 @@ public:
     bool folderOpsSucceed = true;
     // Programs started, each with the working folder it was given.
     QList<QPair<QString, QString>> started;
-    // Whether fileIcon finds an icon; every path asked is recorded.
+    // Whether typeIcon finds an icon. fileType gives "text/plain" for an existing plain file;
+    // every path asked is recorded (it may be asked from another thread).
     bool iconsFound = false;
     QStringList iconRequests;
+    QStringList typesAsked;
+    mutable QMutex mutex;
+    QStringList requests() const {
+        const QMutexLocker lock(&mutex);
+        return iconRequests;
+    }
 
     // Runs while the folder picker would be open.
     std::function<void()> whilePicking;
@@ -68,8 +77,19 @@ public:
         started.append({program, folder});
         return true;
     }
-    QIcon fileIcon(const QString& path) override {
-        iconRequests.append(path);
+    // Runs on the asking thread before fileType answers.
+    std::function<void()> whileTyping;
+    QString fileType(const QString& path) override {
+        if (whileTyping)
+            whileTyping();
+        {
+            const QMutexLocker lock(&mutex);
+            iconRequests.append(path);
+        }
+        return QFileInfo(path).isFile() ? QStringLiteral("text/plain") : QString();
+    }
+    QIcon typeIcon(const QString& type) override {
+        typesAsked.append(type);
         if (!iconsFound)
             return {};
         QPixmap pixmap(16, 16);

@@ -219,43 +219,36 @@ TEST_F(TopicFile, SaveFailureLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(inMissingFolder));
 }
 
-TEST_F(TopicFile, FileItemsOfExistingFilesGetIconsInOrder) {
-    putBytes(path(s("tool.sh")), "echo\n");
-    putBytes(path(s("noicon.txt")), "x");
-    QDir(m_dir.path()).mkdir(s("dir"));
-    const QString dir = m_dir.path() + u'/';
-    TopicModel model = ReadTopicLines({
-        s("0:2002/06/14"),
-        s("1:t"),
-        s("2:1:tool"),
-        s("2:  ") + dir + s("tool.sh"),
-        s("2:1:folder"),
-        s("2:  ") + dir + s("dir"),
-        s("2:1:gone"),
-        s("2:  ") + dir + s("gone"),
-        s("2:2:site"),
-        s("2:  ") + dir + s("tool.sh"),
-        s("2:1:no icon"),
-        s("2:  ") + dir + s("noicon.txt"),
-    });
-
-    AddedIcons icons;
-    QStringList asked;
-    AttachFileIcons(model, [&](const QString& file) -> std::optional<int> {
-        asked << QFileInfo(file).fileName();
-        if (file.endsWith(s("noicon.txt")))
-            return std::nullopt;
-        return icons.add();
-    });
-    // The topic tree first, then the file list: a file in both gets two pictures.
-    EXPECT_EQ(asked, lines({"tool.sh", "noicon.txt", "tool.sh", "noicon.txt"}));
-    QList<int> treeImages;
-    for (const int id : model.tree.children(model.tree.find(s("TOPICt20020614"))))
-        treeImages << model.tree.node(id)->image;
-    EXPECT_EQ(treeImages, (QList<int>{7, 5, 5, 6, 5}));
-    QList<int> fileImages;
-    for (const FlatNode& n : model.files.nodes())
-        fileImages << n.image;
-    EXPECT_EQ(fileImages, (QList<int>{8, 5, 5, 5}));
-    EXPECT_EQ(model.bookmarks.nodes().at(0).image, TopicImage::Url);
+TEST_F(TopicFile, AFileChangedWhileReadIsReadAgainOrLeftAlone) {
+    const QString file = path();
+    putBytes(file, "0:2002/06/14\r\n1:t\r\n2:0:old\r\n");
+    struct Case {
+        const char* name;
+        int changes; // how many reads find the file changed behind them
+        TopicFileState state;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"unchanged", 0, TopicFileState::Read, "2002/06/14\n  t\n    4 old\n"},
+        {"changed once: the new version, whole", 1, TopicFileState::Read,
+         "2002/06/14\n  t\n    4 new 1\n    4 more 1\n"},
+        {"changed twice", 2, TopicFileState::Read, "2002/06/14\n  t\n    4 new 2\n    4 more 2\n"},
+        {"changing all the time: left alone", 99, TopicFileState::Unreadable, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        putBytes(file, "0:2002/06/14\r\n1:t\r\n2:0:old\r\n");
+        int reads = 0;
+        // Another program rewrites the file just after its bytes were read.
+        setTopicReadHookForTesting([&] {
+            if (++reads > c.changes)
+                return;
+            const QByteArray n = QByteArray::number(reads);
+            putBytes(file, "0:2002/06/14\r\n1:t\r\n2:0:new " + n + "\r\n2:0:more " + n + "\r\n");
+        });
+        const TopicFileLoad load = LoadTopicFile(file);
+        setTopicReadHookForTesting({});
+        EXPECT_EQ(load.state, c.state);
+        EXPECT_EQ(dump(load.model.tree), c.tree);
+    }
 }

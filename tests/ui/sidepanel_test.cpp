@@ -1,32 +1,21 @@
+#include "panel/topicfile.h"
 #include "ui/sidepanel.h"
+#include "ui/topiceditor.h"
+#include "ui/treerows.h"
 #include "ui/windowfixture.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTabBar>
-#include <QTreeWidget>
+#include <QThread>
+#include <QTimer>
 #include <QtTest/QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The texts of a tree's rows, depth first, indented by level, each with its picture number.
-QStringList rowsOf(const QTreeWidget* tree) {
-    QStringList rows;
-    std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* row,
-                                                                int level) {
-        rows.append(QString(level * 2, u' ') + row->text(0) + u" #"_s +
-                    QString::number(row->data(0, SidePanel::ImageRole).toInt()));
-        for (int i = 0; i < row->childCount(); ++i)
-            walk(row->child(i), level + 1);
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i), 0);
-    return rows;
-}
-
-} // namespace
 
 // A window started on a settings file and a topic file of the given lines.
 class SidePanelTest : public WindowTest {
@@ -40,27 +29,29 @@ protected:
         ASSERT_TRUE(textfile::writeText(topicPath(), lines.join(u"\r\n"_s) + u"\r\n"_s));
         ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     }
-    QTreeWidget* tree(int index) const {
-        return index == 0   ? control<QTreeWidget>("TreeView1")
-               : index == 1 ? control<QTreeWidget>("TreeView2")
-                            : control<QTreeWidget>("TreeView3");
+    QTreeView* tree(int index) const {
+        return index == 0   ? control<QTreeView>("TreeView1")
+               : index == 1 ? control<QTreeView>("TreeView2")
+                            : control<QTreeView>("TreeView3");
     }
-    QTreeWidgetItem* row(int index, const QString& text) const {
-        const auto found = tree(index)->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        EXPECT_EQ(found.size(), 1) << text.toStdString();
-        return found.value(0);
-    }
+    QModelIndex row(int index, const QString& text) const { return rowWithText(tree(index), text); }
     // Selects the row with a click and double-clicks it, as the user would.
     void doubleClick(int index, const QString& text) {
-        QTreeWidget* t = tree(index);
-        QTreeWidgetItem* r = row(index, text);
-        ASSERT_NE(r, nullptr);
+        QTreeView* t = tree(index);
+        const QModelIndex r = row(index, text);
+        ASSERT_TRUE(r.isValid());
         t->expandAll();
-        t->scrollToItem(r);
-        const QPoint at = t->visualItemRect(r).center();
+        t->scrollTo(r);
+        const QPoint at = t->visualRect(r).center();
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(r->isSelected());
+        ASSERT_TRUE(isSelected(t, r));
         QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, at);
+    }
+    TopicItemModel* items() const { return window->findChild<SidePanel*>()->items(); }
+    // The tree drawn as it would be on the screen; then the kinds of file asked for are in.
+    void draw(int index) {
+        tree(index)->grab();
+        items()->waitForIcons();
     }
 };
 
@@ -87,19 +78,25 @@ TEST_F(SidePanelTest, TopicFileFillsTheThreeTreesAndSurvivesAStartStopCycle) {
     startWithTopics(lines);
     const QByteArray before = bytes(topicPath());
 
-    // The existing file gets an icon in both trees, each its own; the missing one keeps the
-    // plain file picture.
-    EXPECT_EQ(rowsOf(tree(0)),
+    // Nothing drawn, nothing asked: every file shows the plain file picture.
+    EXPECT_EQ(rowsOf(tree(2), true), (QStringList{u"メモ #5"_s, u"無いファイル #5"_s}));
+    EXPECT_TRUE(shell.requests().isEmpty());
+    // Drawn: the existing file gets the icon of its kind; the missing one keeps the plain
+    // file picture.
+    tree(0)->expandAll();
+    draw(0);
+    EXPECT_EQ(rowsOf(tree(0), true),
               (QStringList{u"2002/06/01 #1"_s, u"  買い物 #2"_s, u"    牛乳と卵 #4"_s,
                            u"    メモ #7"_s, u"    お店 #6"_s, u"2002/06/03 #1"_s, u"  仕事 #2"_s,
                            u"    無いファイル #5"_s}));
-    EXPECT_EQ(rowsOf(tree(1)), QStringList{u"お店 #6"_s});
-    EXPECT_EQ(rowsOf(tree(2)), (QStringList{u"メモ #8"_s, u"無いファイル #5"_s}));
-    EXPECT_EQ(shell.iconRequests, (QStringList{file(u"memo.txt"_s), file(u"memo.txt"_s)}));
+    EXPECT_EQ(rowsOf(tree(1), true), QStringList{u"お店 #6"_s});
+    // A path already asked for is not asked again: the file list shows the same picture.
+    EXPECT_EQ(rowsOf(tree(2), true), (QStringList{u"メモ #7"_s, u"無いファイル #5"_s}));
+    EXPECT_EQ(shell.requests(), (QStringList{file(u"memo.txt"_s), file(u"gone.txt"_s)}));
     auto* panel = window->findChild<SidePanel*>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->lastIconIndex(), 8);
-    for (int image = 1; image <= 8; ++image)
+    EXPECT_EQ(panel->lastIconIndex(), 7);
+    for (int image = 1; image <= 7; ++image)
         EXPECT_EQ(panel->picture(image).size(), QSize(16, 16)) << image;
     EXPECT_NE(panel->picture(2).toImage(), panel->picture(3).toImage());
     EXPECT_TRUE(prompts.boxes().isEmpty());
@@ -111,7 +108,7 @@ TEST_F(SidePanelTest, TopicFileFillsTheThreeTreesAndSurvivesAStartStopCycle) {
 TEST_F(SidePanelTest, WithoutATopicFileShutdownWritesAnEmptyOne) {
     writeSettingsWith({});
     ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
-    EXPECT_EQ(tree(0)->topLevelItemCount(), 0);
+    EXPECT_EQ(topLevelCount(tree(0)), 0);
     window->close();
     EXPECT_EQ(bytes(topicPath()), QByteArray("\r\n"));
 }
@@ -145,7 +142,7 @@ TEST_F(SidePanelTest, ATopicFileThatCannotBeReadIsSaidOnceAndLeftAlone) {
                   u"このファイルは書き換えずにそのまま残します。"_s);
         EXPECT_EQ(prompts.boxes()[0].caption, u"注意"_s);
         EXPECT_EQ(prompts.boxes()[0].icon, Prompts::Icon::Exclamation);
-        EXPECT_EQ(tree(0)->topLevelItemCount(), 0);
+        EXPECT_EQ(topLevelCount(tree(0)), 0);
         window->close();
         EXPECT_TRUE(c.untouched(topicPath()));
         EXPECT_EQ(prompts.boxes().size(), 1);
@@ -224,7 +221,7 @@ TEST_F(SidePanelTest, TabsShowOneTreeAndTheFlatTreesOpenTheirTargets) {
     };
     EXPECT_EQ(visible(), (QList<bool>{true, false, false}));
 
-    tree(0)->setCurrentItem(row(0, u"site"_s));
+    tree(0)->setCurrentIndex(row(0, u"site"_s));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     EXPECT_EQ(visible(), (QList<bool>{false, true, false}));
     doubleClick(1, u"site"_s);
@@ -236,7 +233,7 @@ TEST_F(SidePanelTest, TabsShowOneTreeAndTheFlatTreesOpenTheirTargets) {
     // Only shown and hidden: the topic tree keeps its selection.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     EXPECT_EQ(visible(), (QList<bool>{true, false, false}));
-    EXPECT_TRUE(row(0, u"site"_s)->isSelected());
+    EXPECT_TRUE(isSelected(tree(0), row(0, u"site"_s)));
 }
 
 TEST_F(SidePanelTest, CtrlCCopiesAnItemsTextOrTarget) {
@@ -258,11 +255,11 @@ TEST_F(SidePanelTest, CtrlCCopiesAnItemsTextOrTarget) {
         {"topic", u"t"_s, Qt::ControlModifier, {}},
         {"with Shift", u"牛乳"_s, Qt::ControlModifier | Qt::ShiftModifier, {}},
     };
-    QTreeWidget* topics = tree(0);
+    QTreeView* topics = tree(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QApplication::clipboard()->setText(u"before"_s);
-        topics->setCurrentItem(row(0, c.row));
+        topics->setCurrentIndex(row(0, c.row));
         QTest::keyClick(topics, Qt::Key_C, c.keys);
         EXPECT_EQ(QApplication::clipboard()->text(), c.copied.isEmpty() ? u"before"_s : c.copied);
     }
@@ -271,4 +268,122 @@ TEST_F(SidePanelTest, CtrlCCopiesAnItemsTextOrTarget) {
     QApplication::clipboard()->setText(u"before"_s);
     QTest::keyClick(topics, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), u"before"_s);
+}
+
+TEST_F(SidePanelTest, OnlyRowsOnTheScreenAreAskedForTheirKindOfFile) {
+    // One topic of 2,000 existing files: far more rows than the tree has room for.
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i) {
+        const QString name = u"f%1.txt"_s.arg(i, 4, 10, QLatin1Char('0'));
+        putBytes(file(name), "x");
+        lines << u"0:2002/06/01"_s << u"1:t"_s << u"2:1:"_s + name << u"2:  "_s + file(name);
+    }
+    shell.iconsFound = true;
+    startWithTopics(lines);
+    QTreeView* topics = tree(0);
+    // Collapsed, only the group is on the screen.
+    draw(0);
+    EXPECT_TRUE(shell.requests().isEmpty());
+
+    topics->expandAll();
+    draw(0);
+    const QStringList first = shell.requests();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_LT(first.size(), 40) << "rows out of sight were asked for";
+    EXPECT_EQ(first.value(0), file(u"f0000.txt"_s));
+    EXPECT_EQ(row(0, u"f0000.txt"_s).data(SidePanel::ImageRole).toInt(), 7);
+    EXPECT_EQ(row(0, u"f1000.txt"_s).data(SidePanel::ImageRole).toInt(), TopicImage::File);
+
+    // Scrolled to the end, the last rows are asked for; the middle still is not.
+    topics->scrollToBottom();
+    draw(0);
+    EXPECT_TRUE(shell.requests().contains(file(u"f1999.txt"_s)));
+    EXPECT_LT(shell.requests().size(), 80);
+    EXPECT_EQ(row(0, u"f1999.txt"_s).data(SidePanel::ImageRole).toInt(), 7);
+    EXPECT_EQ(row(0, u"f1000.txt"_s).data(SidePanel::ImageRole).toInt(), TopicImage::File);
+    // One picture for the one kind of file.
+    EXPECT_EQ(window->findChild<SidePanel*>()->lastIconIndex(), 7);
+}
+
+TEST_F(SidePanelTest, AnIconThatIsSlowToComeNeverHoldsTheWindow) {
+    putBytes(file(u"slow.txt"_s), "x");
+    shell.iconsFound = true;
+    startWithTopics({u"0:2002/06/01"_s, u"1:t"_s, u"2:1:slow"_s, u"2:  "_s + file(u"slow.txt"_s)});
+    QSemaphore answer;
+    shell.whileTyping = [&answer] { answer.acquire(); };
+    tree(0)->expandAll();
+    QSignalSpy changed(items(), &QAbstractItemModel::dataChanged);
+    tree(0)->grab();
+    // The desktop has not answered: the row shows the plain picture, the window goes on.
+    QApplication::processEvents();
+    EXPECT_EQ(row(0, u"slow"_s).data(SidePanel::ImageRole).toInt(), TopicImage::File);
+    EXPECT_TRUE(changed.isEmpty());
+    answer.release();
+    items()->waitForIcons();
+    EXPECT_EQ(row(0, u"slow"_s).data(SidePanel::ImageRole).toInt(), 7);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>(), row(0, u"slow"_s));
+}
+
+// The topic file is read on a thread of its own while the window comes up.
+class TopicReadingTest : public SidePanelTest {
+protected:
+    const QStringList lines{u"0:2002/06/01"_s,
+                            u"1:買い物"_s,
+                            u"2:0:牛乳"_s,
+                            u"0:2002/06/02"_s,
+                            u"1:仕事"_s,
+                            u"2:2:site"_s,
+                            u"2:  https://example.com/"_s};
+    void SetUp() override {
+        writeSettingsWith({});
+        ASSERT_TRUE(textfile::writeText(topicPath(), lines.join(u"\r\n"_s) + u"\r\n"_s));
+        before = bytes(topicPath());
+        window = std::make_unique<MainWindow>(programDir, QDate(2002, 6, 14), prompts, shell);
+    }
+    void TearDown() override { setTopicReadHookForTesting({}); }
+    QByteArray before;
+};
+
+TEST_F(TopicReadingTest, TheWindowIsReadyBeforeTheTopicsAreRead) {
+    QSemaphore read;
+    setTopicReadHookForTesting([&read] { read.acquire(); });
+    ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
+    EXPECT_FALSE(program->topicsShown());
+    EXPECT_EQ(topLevelCount(tree(0)), 0);
+    read.release();
+    QTRY_VERIFY(program->topicsShown());
+    EXPECT_EQ(rowsOf(tree(0)), (QStringList{u"2002/06/01"_s, u"  買い物"_s, u"    牛乳"_s,
+                                            u"2002/06/02"_s, u"  仕事"_s, u"    site"_s}));
+    EXPECT_EQ(rowsOf(tree(1)), QStringList{u"site"_s});
+}
+
+TEST_F(TopicReadingTest, ClosingWhileTheFileIsReadWritesItBackWhole) {
+    setTopicReadHookForTesting([] { QThread::msleep(200); });
+    ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
+    EXPECT_FALSE(program->topicsShown());
+    window->close();
+    EXPECT_EQ(bytes(topicPath()), before);
+}
+
+TEST_F(TopicReadingTest, ATopicRegisteredWhileTheFileIsReadJoinsTheWholeTree) {
+    setTopicReadHookForTesting([] { QThread::msleep(200); });
+    ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
+    ASSERT_FALSE(program->topicsShown());
+    QTimer::singleShot(0, [] {
+        auto* editor = qobject_cast<TopicEditor*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->findChild<QLineEdit*>(u"Text1"_s)->setText(u"新しい話"_s);
+        editor->findChild<QLineEdit*>(u"Text2"_s)->setText(u"卵"_s);
+        QTest::mouseClick(editor->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    EXPECT_TRUE(program->topicsShown());
+    EXPECT_EQ(rowsOf(tree(0)), (QStringList{u"2002/06/01"_s, u"  買い物"_s, u"    牛乳"_s,
+                                            u"2002/06/02"_s, u"  仕事"_s, u"    site"_s,
+                                            u"2002/06/14"_s, u"  新しい話"_s, u"    卵"_s}));
+    window->close();
+    EXPECT_EQ(bytes(topicPath()),
+              before.chopped(2) +
+                  textfile::encode(u"0:2002/06/14\r\n1:新しい話\r\n2:0:卵\r\n\r\n"_s));
 }

@@ -1,6 +1,7 @@
 #include "base/twips.h"
 #include "ui/sidepanel.h"
 #include "ui/topiceditor.h"
+#include "ui/treerows.h"
 #include "ui/windowfixture.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QtTest/QTest>
 
 using namespace Qt::StringLiterals;
@@ -17,19 +17,6 @@ using Button = Prompts::Button;
 using Mode = TopicEditor::Mode;
 
 namespace {
-
-QStringList rowsOf(const QTreeWidget* tree) {
-    QStringList rows;
-    std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* row,
-                                                                int level) {
-        rows.append(QString(level * 2, u' ') + row->text(0));
-        for (int i = 0; i < row->childCount(); ++i)
-            walk(row->child(i), level + 1);
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i), 0);
-    return rows;
-}
 
 QLineEdit* field(QWidget* w, const char* name) {
     return w->findChild<QLineEdit*>(QLatin1String(name));
@@ -58,12 +45,11 @@ protected:
         }
         ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     }
-    QTreeWidget* tree(const char* name) const { return control<QTreeWidget>(name); }
+    QTreeView* tree(const char* name) const { return control<QTreeView>(name); }
     void select(const QString& text) {
-        const auto found =
-            tree("TreeView1")->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_EQ(found.size(), 1) << text.toStdString();
-        tree("TreeView1")->setCurrentItem(found[0]);
+        const QModelIndex found = rowWithText(tree("TreeView1"), text);
+        ASSERT_TRUE(found.isValid()) << text.toStdString();
+        tree("TreeView1")->setCurrentIndex(found);
     }
     // Presses a panel button; once the editor shows, act runs on it. A dialog still open
     // afterwards is cancelled. Returns whether the editor was shown.
@@ -138,8 +124,9 @@ TEST_F(TopicEditorTest, NewRegistersUnderTodayAndAsksANameForWebAddresses) {
               (QStringList{u"2002/06/01"_s, u"  買い物"_s, u"    卵"_s, u"2002/06/14"_s,
                            u"  買い物"_s, u"    牛乳"_s, u"    http://example.com/"_s}));
     EXPECT_EQ(rowsOf(tree("TreeView2")), QStringList{u"http://example.com/"_s});
-    EXPECT_TRUE(tree("TreeView1")->currentItem()->isSelected());
-    EXPECT_EQ(tree("TreeView1")->currentItem()->text(0), u"http://example.com/"_s);
+    const QModelIndex current = tree("TreeView1")->currentIndex();
+    EXPECT_TRUE(isSelected(tree("TreeView1"), current));
+    EXPECT_EQ(current.data().toString(), u"http://example.com/"_s);
 
     window->close();
     const QString written = QStringList{u"0:2002/06/01"_s,
@@ -180,10 +167,12 @@ TEST_F(TopicEditorTest, BrowsedFileRegistersWithoutANameQuestionAndWithItsIcon) 
     EXPECT_TRUE(prompts.boxes().isEmpty());
     EXPECT_EQ(rowsOf(tree("TreeView1")),
               (QStringList{u"2002/06/14"_s, u"  道具"_s, u"    notepad"_s}));
-    const auto* item = tree("TreeView1")->topLevelItem(0)->child(0)->child(0);
-    EXPECT_EQ(item->data(0, SidePanel::ImageRole).toInt(), 7);
-    ASSERT_EQ(tree("TreeView3")->topLevelItemCount(), 1);
-    EXPECT_EQ(tree("TreeView3")->topLevelItem(0)->data(0, SidePanel::ImageRole).toInt(), 7);
+    // The icon of the file's kind comes once the row has been drawn, in both trees.
+    tree("TreeView1")->grab();
+    window->findChild<SidePanel*>()->items()->waitForIcons();
+    EXPECT_EQ(rowWithText(tree("TreeView1"), u"notepad"_s).data(SidePanel::ImageRole).toInt(), 7);
+    ASSERT_EQ(topLevelCount(tree("TreeView3")), 1);
+    EXPECT_EQ(rowsOf(tree("TreeView3"), true), QStringList{u"notepad #7"_s});
     // The new item is written as a file item, icon or not.
     window->close();
     EXPECT_TRUE(
@@ -325,7 +314,7 @@ TEST_F(TopicEditorTest, OnlyOneFieldEmptyIsWarnedAndTheDialogStays) {
         EXPECT_EQ(prompts.boxes()[0].text,
                   u"未入力項目があります。\nちゃんと入力してくださいね！！"_s);
         EXPECT_EQ(prompts.boxes()[0].icon, Prompts::Icon::Exclamation);
-        EXPECT_EQ(tree("TreeView1")->topLevelItemCount(), 0);
+        EXPECT_EQ(topLevelCount(tree("TreeView1")), 0);
     }
 }
 

@@ -45,10 +45,14 @@ protected:
         window = std::make_unique<MainWindow>(programDir, today, prompts, shell);
         return startWindow();
     }
-    // Runs start-up on the window already made.
-    DiaryProgram::StartResult startWindow() {
+    // Runs start-up on the window already made. The topics are read on a thread of their
+    // own; unless told otherwise this waits until they are shown.
+    DiaryProgram::StartResult startWindow(bool waitForTopics = true) {
         program = std::make_unique<DiaryProgram>(*window, programDir, prompts, shell);
-        return program->startUp();
+        const DiaryProgram::StartResult result = program->startUp();
+        if (waitForTopics && result == DiaryProgram::StartResult::Ready)
+            program->showTopics();
+        return result;
     }
 
     template <class T = QWidget> T* control(const char* name) const {

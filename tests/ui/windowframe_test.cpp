@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 using Button = Prompts::Button;
@@ -159,7 +159,7 @@ TEST_F(FrameTest, BackgroundClicksCloseThePanels) {
         EXPECT_TRUE(control("Picture2")->isHidden());
     }
     window->MenuClick(0);
-    QTest::mouseClick(control<QTreeWidget>("TreeView1")->viewport(), Qt::LeftButton);
+    QTest::mouseClick(control<QTreeView>("TreeView1")->viewport(), Qt::LeftButton);
     EXPECT_TRUE(control("Picture3")->isHidden());
 }
 

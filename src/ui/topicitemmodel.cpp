@@ -1,0 +1,267 @@
+#include "ui/topicitemmodel.h"
+
+#include "platform/shell.h"
+#include "ui/topicpictures.h"
+
+#include <QCoreApplication>
+
+TopicItemModel::TopicItemModel(Shell& shell, QObject* parent)
+    : QAbstractItemModel(parent)
+    , m_shell(shell) {
+    for (int i = 1; i <= TopicImage::LastBuiltIn; ++i)
+        m_pictures.insert(i, drawTopicPicture(i));
+    m_lookups.setMaxThreadCount(1);
+    m_topics.tree.setObserver(this);
+}
+
+TopicItemModel::~TopicItemModel() {
+    m_lookups.clear();
+    m_lookups.waitForDone();
+    m_topics.tree.setObserver(nullptr);
+}
+
+void TopicItemModel::setTopics(TopicModel topics) {
+    beginResetModel();
+    m_topics = std::move(topics);
+    m_topics.tree.setObserver(this);
+    endResetModel();
+}
+
+void TopicItemModel::addFlat(Root root, const QString& text, int image, const QString& target) {
+    FlatList& list = root == BookmarkRoot ? m_topics.bookmarks : m_topics.files;
+    beginInsertRows(rootIndex(root), int(list.size()), int(list.size()));
+    list.addRegistered(text, image, target);
+    endInsertRows();
+}
+
+const FlatList& TopicItemModel::flat(Tag tag) const {
+    return tag == BookmarkTag ? m_topics.bookmarks : m_topics.files;
+}
+
+QModelIndex TopicItemModel::parentOfNode(int parent) const {
+    return parent == 0 ? rootIndex(TopicRoot) : indexOfNode(parent);
+}
+
+QModelIndex TopicItemModel::indexOfNode(int id) const {
+    const int row = m_topics.tree.rowOf(id);
+    return row < 0 ? QModelIndex() : createIndex(row, 0, idOf(NodeTag, id));
+}
+
+QModelIndex TopicItemModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0)
+        return {};
+    if (!parent.isValid())
+        return row <= FileRoot ? createIndex(row, 0, idOf(RootTag, row)) : QModelIndex();
+    switch (tagOf(parent)) {
+    case RootTag:
+        if (numberOf(parent) == TopicRoot) {
+            const QList<int>& groups = m_topics.tree.children(0);
+            return row < groups.size() ? createIndex(row, 0, idOf(NodeTag, groups[row]))
+                                       : QModelIndex();
+        } else {
+            const Tag tag = numberOf(parent) == BookmarkRoot ? BookmarkTag : FileTag;
+            return row < flat(tag).size() ? createIndex(row, 0, idOf(tag, row)) : QModelIndex();
+        }
+    case NodeTag: {
+        const QList<int>& children = m_topics.tree.children(int(numberOf(parent)));
+        return row < children.size() ? createIndex(row, 0, idOf(NodeTag, children[row]))
+                                     : QModelIndex();
+    }
+    default:
+        return {};
+    }
+}
+
+QModelIndex TopicItemModel::parent(const QModelIndex& child) const {
+    if (!child.isValid())
+        return {};
+    switch (tagOf(child)) {
+    case RootTag:
+        return {};
+    case NodeTag: {
+        const TopicNode* n = m_topics.tree.node(int(numberOf(child)));
+        return n ? parentOfNode(n->parent) : QModelIndex();
+    }
+    case BookmarkTag:
+        return rootIndex(BookmarkRoot);
+    case FileTag:
+        return rootIndex(FileRoot);
+    }
+    return {};
+}
+
+int TopicItemModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid())
+        return FileRoot + 1;
+    if (parent.column() != 0)
+        return 0;
+    switch (tagOf(parent)) {
+    case RootTag:
+        switch (numberOf(parent)) {
+        case TopicRoot:
+            return int(m_topics.tree.children(0).size());
+        case BookmarkRoot:
+            return int(m_topics.bookmarks.size());
+        default:
+            return int(m_topics.files.size());
+        }
+    case NodeTag:
+        return int(m_topics.tree.children(int(numberOf(parent))).size());
+    default:
+        return 0;
+    }
+}
+
+int TopicItemModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
+
+Qt::ItemFlags TopicItemModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+bool TopicItemModel::rowOf(const QModelIndex& index, QString* text, int* image,
+                           QString* target) const {
+    if (!index.isValid())
+        return false;
+    switch (tagOf(index)) {
+    case NodeTag: {
+        const TopicNode* n = m_topics.tree.node(int(numberOf(index)));
+        if (!n)
+            return false;
+        *text = n->text;
+        *image = n->image;
+        *target = n->target;
+        return true;
+    }
+    case BookmarkTag:
+    case FileTag: {
+        const FlatList& list = flat(tagOf(index));
+        const qsizetype row = numberOf(index);
+        if (row >= list.size())
+            return false;
+        const FlatNode& n = list.nodes().at(row);
+        *text = n.text;
+        *image = n.image;
+        *target = n.target;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+int TopicItemModel::imageOf(const QModelIndex& index) const {
+    QString text, target;
+    int image = 0;
+    if (!rowOf(index, &text, &image, &target))
+        return 0;
+    if (image != TopicImage::File || target.isEmpty())
+        return image;
+    const auto known = m_targetImages.constFind(target);
+    return known != m_targetImages.cend() ? *known : image;
+}
+
+QVariant TopicItemModel::data(const QModelIndex& index, int role) const {
+    QString text, target;
+    int image = 0;
+    if (!rowOf(index, &text, &image, &target))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return text;
+    case Qt::DecorationRole:
+        // Only a row being drawn asks for its file's kind.
+        if (image == TopicImage::File && !target.isEmpty() && !m_targetImages.contains(target))
+            askKind(target, index.internalId());
+        return iconOf(imageOf(index));
+    case NodeRole:
+        return int(numberOf(index));
+    case ImageRole:
+        return imageOf(index);
+    default:
+        return {};
+    }
+}
+
+QIcon TopicItemModel::iconOf(int image) const {
+    if (const auto found = m_icons.constFind(image); found != m_icons.constEnd())
+        return *found;
+    QIcon icon(m_pictures.value(image));
+    if (image == TopicImage::Topic) // a selected topic shows an open folder
+        icon.addPixmap(m_pictures.value(TopicImage::OpenTopic), QIcon::Selected);
+    m_icons.insert(image, icon);
+    return icon;
+}
+
+void TopicItemModel::askKind(const QString& target, quintptr id) const {
+    auto waiting = m_waiting.find(target);
+    if (waiting != m_waiting.end()) {
+        if (!waiting->contains(id))
+            waiting->append(id);
+        return;
+    }
+    m_waiting.insert(target, {id});
+    // The model waits for its lookups before it goes, so the thread may use it.
+    auto* model = const_cast<TopicItemModel*>(this);
+    m_lookups.start([model, target] {
+        const QString type = model->m_shell.fileType(target);
+        QMetaObject::invokeMethod(
+            model, [model, target, type] { model->kindKnown(target, type); }, Qt::QueuedConnection);
+    });
+}
+
+void TopicItemModel::kindKnown(const QString& target, const QString& type) {
+    int image = TopicImage::File;
+    if (!type.isEmpty()) {
+        auto found = m_kindImages.find(type);
+        if (found == m_kindImages.end()) {
+            int made = 0;
+            const QPixmap pixmap = m_shell.typeIcon(type).pixmap(topicPictureSize);
+            if (!pixmap.isNull()) {
+                if (const auto next = m_addedIcons.add()) {
+                    m_pictures.insert(*next, pixmap);
+                    made = *next;
+                }
+            }
+            found = m_kindImages.insert(type, made);
+        }
+        if (*found)
+            image = *found;
+    }
+    m_targetImages.insert(target, image);
+    const QList<quintptr> rows = m_waiting.take(target);
+    for (const quintptr id : rows) {
+        QModelIndex shown;
+        const qsizetype number = qsizetype(id >> 2);
+        if (Tag(id & 3) == NodeTag)
+            shown = indexOfNode(int(number));
+        else if (number < flat(Tag(id & 3)).size())
+            shown = createIndex(int(number), 0, id);
+        if (shown.isValid())
+            emit dataChanged(shown, shown, {Qt::DecorationRole, ImageRole});
+    }
+}
+
+void TopicItemModel::waitForIcons() {
+    while (!m_waiting.isEmpty()) {
+        m_lookups.waitForDone();
+        QCoreApplication::sendPostedEvents(this);
+    }
+}
+
+void TopicItemModel::aboutToAdd(int parent, int row) {
+    beginInsertRows(parentOfNode(parent), row, row);
+}
+
+void TopicItemModel::added() {
+    endInsertRows();
+}
+
+void TopicItemModel::aboutToRemove(int parent, int row) {
+    beginRemoveRows(parentOfNode(parent), row, row);
+}
+
+void TopicItemModel::removed() {
+    endRemoveRows();
+}
