@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory: process start to main window on screen, medians of 7 cold
-# starts under Xvfb, next to a bare Qt window with one text box. The two programs take
+# Start-up time and peak memory: process start to main window on screen, and on to the
+# topics read in, medians of 7 cold starts under Xvfb, next to a bare Qt window with one
+# text box. Peak memory is that of the whole run, topics included. The two programs take
 # turns, so a drift of the machine weighs on both alike. Builds a Release build in
 # build-release.
 #   bench/startup.sh             a diary folder of this month only, no topics
@@ -53,7 +54,7 @@ fi
 
 export ZERURIRU4_QUIT_WHEN_SHOWN=1
 xvfb-run -a -s '-screen 0 1280x1024x24' python3 - "$work" "${RUNS:-7}" <<'PY'
-import statistics, subprocess, sys, time
+import os, statistics, subprocess, sys, time
 
 work, runs = sys.argv[1], int(sys.argv[2])
 
@@ -67,26 +68,36 @@ def cold():
         pass
 
 def start(program):
-    """Milliseconds to the window shown and the peak memory (KiB) of one cold start."""
+    """One cold start: ms to the window shown, ms until everything read at start-up is in
+    (the topics), and the peak memory (KiB) of the whole run."""
     cold()
-    begin = time.perf_counter()
+    env = dict(os.environ, ZERURIRU4_START_NS=str(time.monotonic_ns()))
     done = subprocess.run(["/usr/bin/time", "-f", "%M", f"{work}/{program}"], check=True,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    return (time.perf_counter() - begin) * 1000, int(done.stderr.strip().splitlines()[-1])
+                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    lines = done.stderr.strip().splitlines()
+    moments = {w[1]: float(w[2]) for w in (l.split() for l in lines) if w[:1] == ["startup"]}
+    return moments["shown"], moments["ready"], int(lines[-1])
 
-times = {"barewindow": [], "zeruriru4": []}
-memory = {"barewindow": [], "zeruriru4": []}
+names = ["barewindow", "zeruriru4"]
+shown = {n: [] for n in names}
+ready = {n: [] for n in names}
+memory = {n: [] for n in names}
 for _ in range(runs):
-    for program in times:
-        t, m = start(program)
-        times[program].append(t)
+    for program in names:
+        s, r, m = start(program)
+        shown[program].append(s)
+        ready[program].append(r)
         memory[program].append(m)
-bare = statistics.median(times["barewindow"])
-ours = statistics.median(times["zeruriru4"])
-print("bare     ", " ".join(f"{t:.0f}" for t in times["barewindow"]))
-print("zeruriru4", " ".join(f"{t:.0f}" for t in times["zeruriru4"]))
-print(f"median bare {bare:.1f} ms, zeruriru4 {ours:.1f} ms, ratio {ours / bare:.2f}")
+for program in names:
+    print(f"{program:10} shown", " ".join(f"{t:.0f}" for t in shown[program]))
+    print(f"{program:10} ready", " ".join(f"{t:.0f}" for t in ready[program]))
+bare = statistics.median(shown["barewindow"])
+ours = statistics.median(shown["zeruriru4"])
+ours_ready = statistics.median(ready["zeruriru4"])
+print(f"median to the window shown: bare {bare:.1f} ms, zeruriru4 {ours:.1f} ms, "
+      f"ratio {ours / bare:.2f}")
+print(f"median to the topics in: zeruriru4 {ours_ready:.1f} ms, ratio {ours_ready / bare:.2f}")
 bm = statistics.median(memory["barewindow"]) / 1024
 om = statistics.median(memory["zeruriru4"]) / 1024
-print(f"peak memory bare {bm:.1f} MiB, zeruriru4 {om:.1f} MiB, ratio {om / bm:.2f}")
+print(f"peak memory (topics in): bare {bm:.1f} MiB, zeruriru4 {om:.1f} MiB, ratio {om / bm:.2f}")
 PY

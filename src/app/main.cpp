@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         return 0;
 
     window.show();
-    if (quitWhenShownIfAsked(window))
+    if (quitWhenShownIfAsked(window, [&program] { program.showTopics(); }))
         return 0;
     return app.exec();
 }

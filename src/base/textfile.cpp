@@ -150,22 +150,28 @@ QString decode(const QByteArray& bytes) {
     return out;
 }
 
-QStringList splitLines(const QString& text, LoneLineFeed lineFeed) {
+void forEachLine(QStringView text, const std::function<void(QStringView line)>& visit,
+                 LoneLineFeed lineFeed) {
     const bool lineFeedEnds = lineFeed == LoneLineFeed::EndsLine;
-    QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c != u'\r' && !(lineFeedEnds && c == u'\n'))
             continue;
-        lines.append(text.mid(start, i - start));
+        visit(text.mid(start, i - start));
         if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(text.mid(start));
+        visit(text.mid(start));
+}
+
+QStringList splitLines(const QString& text, LoneLineFeed lineFeed) {
+    QStringList lines;
+    forEachLine(
+        text, [&lines](QStringView line) { lines.append(line.toString()); }, lineFeed);
     return lines;
 }
 

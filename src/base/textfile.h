@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // Every file the diary reads or writes is Shift-JIS (CP932) with CR LF line ends.
@@ -25,6 +26,9 @@ enum class LoneLineFeed { StaysInLine, EndsLine };
 // its line unless asked otherwise. A break at the very end does not start another line,
 // so "a\r\n" is one line and "" none.
 QStringList splitLines(const QString& text, LoneLineFeed lineFeed = LoneLineFeed::StaysInLine);
+// The same lines, each handed to visit in turn as a view into text.
+void forEachLine(QStringView text, const std::function<void(QStringView line)>& visit,
+                 LoneLineFeed lineFeed = LoneLineFeed::StaysInLine);
 
 // The file's bytes, or nothing when it cannot be read.
 std::optional<QByteArray> readBytes(const QString& path);

@@ -22,52 +22,85 @@ QString oneLine(const QString& text) {
 
 } // namespace
 
-TopicModel ReadTopicLines(const QStringList& lines) {
-    TopicModel model;
-    TopicTree& tree = model.tree;
-    int group = 0;
-    int topic = 0;
-    // The last file or web-address item, which a target line completes.
-    int lastItem = 0;
-    FlatList* lastList = nullptr;
-    qsizetype lastEntry = -1;
+namespace {
 
-    auto addLinked = [&](const QString& text, int image, FlatList& list) {
-        lastItem = topic ? tree.addLoadedItem(topic, {image, text, {}}) : 0;
-        lastList = &list;
-        lastEntry = list.append(text, image);
-    };
-    auto addText = [&](const QString& text) {
-        if (topic)
-            tree.addLoadedItem(topic, {TopicImage::Text, text, {}});
-        lastItem = 0;
-        lastList = nullptr;
-    };
-
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QString& line = lines.at(n);
-        if (line.startsWith(QLatin1String("0:"))) {
-            group = tree.addGroup(line.mid(2)).id;
-        } else if (line.startsWith(QLatin1String("1:"))) {
-            topic = tree.addTopic(group, line.mid(2)).id;
-        } else if (line.startsWith(QLatin1String("2:0:"))) {
+// Reads the file line by line. The writer repeats the group and topic lines for every item,
+// so a line equal to the last one of its kind names the same group or topic again.
+class TopicReader {
+public:
+    void line(QStringView line, int n) {
+        if (line.startsWith(u"0:")) {
+            const QStringView text = line.mid(2);
+            if (m_groupText.data() && text == m_groupText)
+                return;
+            m_group = m_model.tree.addGroup(text.toString()).id;
+            m_groupText = text;
+            m_topicText = {};
+        } else if (line.startsWith(u"1:")) {
+            const QStringView name = line.mid(2);
+            if (m_topicText.data() && name == m_topicText)
+                return;
+            m_topic = m_model.tree.addTopic(m_group, name.toString()).id;
+            m_topicText = name;
+        } else if (line.startsWith(u"2:0:")) {
             addText(line.mid(4));
-        } else if (line.startsWith(QLatin1String("2:1:"))) {
-            addLinked(line.mid(4), TopicImage::File, model.files);
-        } else if (line.startsWith(QLatin1String("2:2:"))) {
-            addLinked(line.mid(4), TopicImage::Url, model.bookmarks);
-        } else if (line.startsWith(QLatin1String("2:  "))) {
-            if (lastList) {
-                const QString target = line.mid(4);
-                if (lastItem)
-                    tree.setTarget(lastItem, target);
-                lastList->setTarget(lastEntry, int(n), target);
+        } else if (line.startsWith(u"2:1:")) {
+            addLinked(line.mid(4), TopicImage::File, m_model.files);
+        } else if (line.startsWith(u"2:2:")) {
+            addLinked(line.mid(4), TopicImage::Url, m_model.bookmarks);
+        } else if (line.startsWith(u"2:  ")) {
+            if (m_lastList) {
+                const QString target = line.mid(4).toString();
+                if (m_lastItem)
+                    m_model.tree.setTarget(m_lastItem, target);
+                m_lastList->setTarget(m_lastEntry, n, target);
             }
-        } else if (line.startsWith(QLatin1String("2:"))) {
+        } else if (line.startsWith(u"2:")) {
             addText(line.mid(2));
         }
     }
-    return model;
+    TopicModel take() { return std::move(m_model); }
+
+private:
+    void addLinked(QStringView text, int image, FlatList& list) {
+        const QString name = text.toString();
+        m_lastItem = m_topic ? m_model.tree.addLoadedItem(m_topic, {image, name, {}}) : 0;
+        m_lastList = &list;
+        m_lastEntry = list.append(name, image);
+    }
+    void addText(QStringView text) {
+        if (m_topic)
+            m_model.tree.addLoadedItem(m_topic, {TopicImage::Text, text.toString(), {}});
+        m_lastItem = 0;
+        m_lastList = nullptr;
+    }
+
+    TopicModel m_model;
+    int m_group = 0;
+    int m_topic = 0;
+    // The values of the last group and topic lines; null before the first.
+    QStringView m_groupText;
+    QStringView m_topicText;
+    // The last file or web-address item, which a target line completes.
+    int m_lastItem = 0;
+    FlatList* m_lastList = nullptr;
+    qsizetype m_lastEntry = -1;
+};
+
+} // namespace
+
+TopicModel ReadTopicLines(const QStringList& lines) {
+    TopicReader reader;
+    for (qsizetype n = 0; n < lines.size(); ++n)
+        reader.line(lines.at(n), int(n));
+    return reader.take();
+}
+
+TopicModel ReadTopicText(QStringView text) {
+    TopicReader reader;
+    int n = 0;
+    textfile::forEachLine(text, [&](QStringView line) { reader.line(line, n++); });
+    return reader.take();
 }
 
 QString BuildTopicText(const TopicTree& tree) {
@@ -149,8 +182,8 @@ TopicFileLoad LoadTopicFile(const QString& path) {
             readHook();
         if (stampOf(path) != before)
             continue;
-        return {TopicFileState::Read,
-                ReadTopicLines(textfile::splitLines(textfile::decode(*std::exchange(bytes, {}))))};
+        const QString text = textfile::decode(*std::exchange(bytes, {}));
+        return {TopicFileState::Read, ReadTopicText(text)};
     }
     return {TopicFileState::Unreadable, {}};
 }

@@ -31,6 +31,8 @@ struct TopicModel {
 // item before any topic is not put in the tree, but a file or web address still gets its
 // entry in the flat list, with the line number of its target line as serial.
 TopicModel ReadTopicLines(const QStringList& lines);
+// The same for the whole text of the file, cut into lines as textfile::splitLines does.
+TopicModel ReadTopicText(QStringView text);
 
 // The file text for the tree: every item in insertion order as its group line, its topic
 // line, its item line and, for files and web addresses, its target line, each ended by CR LF.
