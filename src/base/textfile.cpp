@@ -179,7 +179,16 @@ std::optional<QByteArray> readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.readAll();
+    // A plain file is read into a buffer of its size; what it grew by meanwhile follows.
+    QByteArray bytes;
+    if (const qint64 size = file.size(); size > 0) {
+        bytes.resize(size);
+        const qint64 got = file.read(bytes.data(), size);
+        if (got < 0)
+            return std::nullopt;
+        bytes.truncate(got);
+    }
+    bytes += file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;

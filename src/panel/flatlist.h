@@ -29,6 +29,8 @@ public:
     // An entry registered by the user: serial = the number of entries + 1.
     void addRegistered(const QString& text, int image, const QString& target);
     void setImage(qsizetype index, int image);
+    // Room for this many entries in all, so that a long list grows in one step.
+    void reserve(qsizetype size) { m_nodes.reserve(size); }
 
     const QList<FlatNode>& nodes() const { return m_nodes; }
     qsizetype size() const { return m_nodes.size(); }

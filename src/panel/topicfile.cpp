@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sys/stat.h>
 #include <utility>
 
@@ -31,17 +32,19 @@ public:
     void line(QStringView line, int n) {
         if (line.startsWith(u"0:")) {
             const QStringView text = line.mid(2);
-            if (m_groupText.data() && text == m_groupText)
+            if (m_haveGroupText && text == m_groupText)
                 return;
-            m_group = m_model.tree.addGroup(text.toString()).id;
-            m_groupText = text;
-            m_topicText = {};
+            m_groupText = text.toString();
+            m_haveGroupText = true;
+            m_group = m_model.tree.addGroup(m_groupText).id;
+            m_haveTopicText = false;
         } else if (line.startsWith(u"1:")) {
             const QStringView name = line.mid(2);
-            if (m_topicText.data() && name == m_topicText)
+            if (m_haveTopicText && name == m_topicText)
                 return;
-            m_topic = m_model.tree.addTopic(m_group, name.toString()).id;
-            m_topicText = name;
+            m_topicText = name.toString();
+            m_haveTopicText = true;
+            m_topic = m_model.tree.addTopic(m_group, m_topicText).id;
         } else if (line.startsWith(u"2:0:")) {
             addText(line.mid(4));
         } else if (line.startsWith(u"2:1:")) {
@@ -60,6 +63,7 @@ public:
         }
     }
     TopicModel take() { return std::move(m_model); }
+    TopicModel& model() { return m_model; }
 
 private:
     void addLinked(QStringView text, int image, FlatList& list) {
@@ -78,9 +82,12 @@ private:
     TopicModel m_model;
     int m_group = 0;
     int m_topic = 0;
-    // The values of the last group and topic lines; null before the first.
-    QStringView m_groupText;
-    QStringView m_topicText;
+    // The values of the last group and topic lines (the text is read a piece at a time, so
+    // they are kept as copies).
+    QString m_groupText;
+    QString m_topicText;
+    bool m_haveGroupText = false;
+    bool m_haveTopicText = false;
     // The last file or web-address item, which a target line completes.
     int m_lastItem = 0;
     FlatList* m_lastList = nullptr;
@@ -96,10 +103,31 @@ TopicModel ReadTopicLines(const QStringList& lines) {
     return reader.take();
 }
 
-TopicModel ReadTopicText(QStringView text) {
+TopicModel ReadTopicBytes(QByteArrayView bytes, qsizetype piece) {
+    // Decoded a piece at a time, each ending just after a line break: a CR byte is never
+    // part of a two-byte character, so every piece decodes as it would in the whole.
+    piece = std::max<qsizetype>(piece, 1);
     TopicReader reader;
+    // Both flat lists are made at their full length at once: one line each.
+    auto linesLike = [&](const char* tag) {
+        const qsizetype within = bytes.count(QByteArray("\n") + tag);
+        return within + (bytes.startsWith(tag) ? 1 : 0);
+    };
+    reader.model().files.reserve(linesLike("2:1:"));
+    reader.model().bookmarks.reserve(linesLike("2:2:"));
     int n = 0;
-    textfile::forEachLine(text, [&](QStringView line) { reader.line(line, n++); });
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.size();
+        if (end - start > piece) {
+            const qsizetype cr = bytes.indexOf('\r', start + piece);
+            if (cr >= 0)
+                end = cr + 1 < bytes.size() && bytes[cr + 1] == '\n' ? cr + 2 : cr + 1;
+        }
+        const QString text = textfile::decode(bytes.sliced(start, end - start).toByteArray());
+        textfile::forEachLine(text, [&](QStringView line) { reader.line(line, n++); });
+        start = end;
+    }
     return reader.take();
 }
 
@@ -182,8 +210,7 @@ TopicFileLoad LoadTopicFile(const QString& path) {
             readHook();
         if (stampOf(path) != before)
             continue;
-        const QString text = textfile::decode(*std::exchange(bytes, {}));
-        return {TopicFileState::Read, ReadTopicText(text)};
+        return {TopicFileState::Read, ReadTopicBytes(*bytes)};
     }
     return {TopicFileState::Unreadable, {}};
 }

@@ -31,8 +31,10 @@ struct TopicModel {
 // item before any topic is not put in the tree, but a file or web address still gets its
 // entry in the flat list, with the line number of its target line as serial.
 TopicModel ReadTopicLines(const QStringList& lines);
-// The same for the whole text of the file, cut into lines as textfile::splitLines does.
-TopicModel ReadTopicText(QStringView text);
+// The same for the bytes of the file, decoded and cut into lines as textfile::decode and
+// textfile::splitLines do, without ever holding the whole text: a piece of about this many
+// bytes at a time.
+TopicModel ReadTopicBytes(QByteArrayView bytes, qsizetype piece = 64 * 1024);
 
 // The file text for the tree: every item in insertion order as its group line, its topic
 // line, its item line and, for files and web addresses, its target line, each ended by CR LF.

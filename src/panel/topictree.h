@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <vector>
+#include <deque>
 
 // The date-grouped topic tree: groups at the root, topics under groups, items (text, file,
 // web address) under topics. Nodes keep their insertion order, among siblings and over the
@@ -102,7 +102,8 @@ private:
     bool isItem(int id) const;
     void releaseKey(const TopicNode& node);
 
-    std::vector<TopicNode> m_nodes; // id - 1; a removed node keeps its place with id 0
+    // id - 1; a removed node keeps its place with id 0. Grows without moving what it holds.
+    std::deque<TopicNode> m_nodes;
     QList<int> m_roots;
     QHash<QString, int> m_structureKeys; // groups and topics
     QHash<QString, int> m_itemKeys;

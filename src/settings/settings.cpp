@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "base/textfile.h"
+
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
 
@@ -95,10 +97,12 @@ const Field& fieldOf(QLatin1String key) {
 } // namespace
 
 Settings ReadSettingsFile(const QString& file) {
+    // Read and decoded once; every key is looked up in the same text.
+    const QString text = textfile::readText(file).value_or(QString());
     Settings settings;
     for (const SettingKey& key : SettingsReadOrder)
-        fieldOf(key.name).read(settings, ReadSetting(file, QLatin1String(SettingsSection), key.name,
-                                                     key.defaultValue));
+        fieldOf(key.name).read(settings, ReadSettingFromText(text, QLatin1String(SettingsSection),
+                                                             key.name, key.defaultValue));
     return settings;
 }
 

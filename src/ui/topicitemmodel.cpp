@@ -8,8 +8,6 @@
 TopicItemModel::TopicItemModel(Shell& shell, QObject* parent)
     : QAbstractItemModel(parent)
     , m_shell(shell) {
-    for (int i = 1; i <= TopicImage::LastBuiltIn; ++i)
-        m_pictures.insert(i, drawTopicPicture(i));
     m_lookups.setMaxThreadCount(1);
     m_topics.tree.setObserver(this);
 }
@@ -184,12 +182,18 @@ QVariant TopicItemModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QPixmap TopicItemModel::picture(int image) const {
+    if (image >= 1 && image <= TopicImage::LastBuiltIn && !m_pictures.contains(image))
+        m_pictures.insert(image, drawTopicPicture(image));
+    return m_pictures.value(image);
+}
+
 QIcon TopicItemModel::iconOf(int image) const {
     if (const auto found = m_icons.constFind(image); found != m_icons.constEnd())
         return *found;
-    QIcon icon(m_pictures.value(image));
+    QIcon icon(picture(image));
     if (image == TopicImage::Topic) // a selected topic shows an open folder
-        icon.addPixmap(m_pictures.value(TopicImage::OpenTopic), QIcon::Selected);
+        icon.addPixmap(picture(TopicImage::OpenTopic), QIcon::Selected);
     m_icons.insert(image, icon);
     return icon;
 }

@@ -42,7 +42,7 @@ public:
     QModelIndex indexOfNode(int id) const;
 
     // The picture with this number, 16 × 16; a null pixmap for an unknown number.
-    QPixmap picture(int image) const { return m_pictures.value(image); }
+    QPixmap picture(int image) const;
     int lastIconIndex() const { return m_addedIcons.lastIconIndex(); }
     // The picture a row shows: a file item's own icon once its kind is known.
     int imageOf(const QModelIndex& index) const;
@@ -81,7 +81,8 @@ private:
     Shell& m_shell;
     TopicModel m_topics;
     AddedIcons m_addedIcons;
-    QHash<int, QPixmap> m_pictures;    // the built-in pictures and one per kind of file
+    // The built-in pictures (drawn when first shown) and one per kind of file.
+    mutable QHash<int, QPixmap> m_pictures;
     mutable QHash<int, QIcon> m_icons; // made once per picture: thousands of rows share them
     QHash<QString, int> m_kindImages;  // MIME type name -> picture number; 0: none
 

@@ -4,7 +4,7 @@
 #
 #   tests/fuzz/run.sh [seconds] [target...]
 #
-# Targets: daypage_reader daypage_roundtrip decodemarkup textfile_lines settings (all by
+# Targets: daypage_reader daypage_roundtrip decodemarkup textfile_lines topicfile settings (all by
 # default). The grown corpus stays in build-fuzz/corpus/<target>, inputs that crash or break a
 # property in build-fuzz/findings/<target>, each run's output in build-fuzz/<target>.log.
 # Exits non-zero when a target found something.
@@ -24,10 +24,12 @@ if ! cmake --build "$build" -j "${FUZZ_JOBS:-1}" >"$build/build.log" 2>&1; then
 fi
 
 declare -A dict=([daypage_reader]=markup [daypage_roundtrip]=markup [decodemarkup]=markup
-                 [textfile_lines]=textfile [settings]=settings)
-declare -A seeds=([daypage_reader]=daypage [textfile_lines]=textfile [settings]=settings)
+                 [textfile_lines]=textfile [topicfile]=topicfile [settings]=settings)
+declare -A seeds=([daypage_reader]=daypage [textfile_lines]=textfile [topicfile]=topicfile
+                  [settings]=settings)
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(daypage_reader daypage_roundtrip decodemarkup textfile_lines settings)
+[ ${#targets[@]} -eq 0 ] &&
+    targets=(daypage_reader daypage_roundtrip decodemarkup textfile_lines topicfile settings)
 
 status=0
 for target in "${targets[@]}"; do

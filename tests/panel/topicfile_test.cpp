@@ -252,3 +252,32 @@ TEST_F(TopicFile, AFileChangedWhileReadIsReadAgainOrLeftAlone) {
         EXPECT_EQ(dump(load.model.tree), c.tree);
     }
 }
+
+TEST_F(TopicFile, ALongFileReadsAsItsWholeTextWould) {
+    // Well over one 64 KB piece, with CR LF and lone CR breaks, characters written as
+    // references and two-byte characters everywhere; read piece by piece, it must give
+    // what the whole decoded text gives, serials of the flat lists included.
+    for (const char* end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(end == QByteArray("\r") ? "lone CR" : "CR LF");
+        QByteArray bytes;
+        for (int i = 0; i < 4000; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            bytes += "0:2002/06/" + QByteArray::number(10 + i % 20) + end;
+            bytes += textfile::encode(s("1:話題") + QString::number(i % 7)) + end;
+            bytes += textfile::encode(s("2:0:メモ🍣") + QString::fromLatin1(n)) + end;
+            bytes += "2:1:f" + n + end + "2:  /tmp/f" + n + end;
+            bytes += "2:2:s" + n + end + "2:  http://example.com/" + n + end;
+        }
+        ASSERT_GT(bytes.size(), 3 * 64 * 1024);
+        const TopicModel whole = ReadTopicLines(textfile::splitLines(textfile::decode(bytes)));
+        for (const qsizetype piece : {qsizetype(1), qsizetype(1000), qsizetype(64 * 1024)}) {
+            SCOPED_TRACE(piece);
+            const TopicModel pieces = ReadTopicBytes(bytes, piece);
+            EXPECT_EQ(dump(pieces.tree), dump(whole.tree));
+            EXPECT_EQ(pieces.files.nodes(), whole.files.nodes());
+            EXPECT_EQ(pieces.bookmarks.nodes(), whole.bookmarks.nodes());
+            EXPECT_EQ(pieces.files.size(), 4000);
+            EXPECT_TRUE(dump(pieces.tree).find("メモ🍣3999") != std::string::npos);
+        }
+    }
+}

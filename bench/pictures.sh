@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# How to pack the window's pictures: the program built three ways (ZERURIRU4_PICTURES raw,
+# compressed, drawn), each started cold under Xvfb in turns with the others on a diary of
+# this month; medians of start to window shown and of peak memory, and the executable's size.
+# RUNS=n sets the number of starts of each (default 9).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+for p in xvfb xauth time; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$p" >/dev/null
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for v in raw compressed drawn; do
+  dir=build-rel-$v
+  [ $v = raw ] && dir=build-release # the build bench/startup.sh uses
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DZERURIRU4_PICTURES=$v >/dev/null
+  cmake --build "$dir" --target zeruriru4 >/dev/null
+  mkdir -p "$work/$v/diary"
+  cp "$dir/src/zeruriru4" "$work/$v/"
+  printf '[Kovrane4]\r\nDiaryDir=%s/diary\r\n' "$work/$v" >"$work/$v/kovrane4.ini"
+done
+
+export ZERURIRU4_QUIT_WHEN_SHOWN=1
+xvfb-run -a -s '-screen 0 1280x1024x24' python3 - "$work" "${RUNS:-9}" <<'PY'
+import os, statistics, subprocess, sys, time
+
+work, runs = sys.argv[1], int(sys.argv[2])
+variants = ["raw", "compressed", "drawn"]
+
+def start(program):
+    subprocess.run(["sync"])
+    try:
+        with open("/proc/sys/vm/drop_caches", "w") as f:
+            f.write("3\n")
+    except OSError:
+        pass
+    env = dict(os.environ, ZERURIRU4_START_NS=str(time.monotonic_ns()))
+    done = subprocess.run(["/usr/bin/time", "-f", "%M", program], check=True, env=env,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    lines = done.stderr.strip().splitlines()
+    shown = next(float(l.split()[2]) for l in lines if l.startswith("startup shown"))
+    return shown, int(lines[-1])
+
+shown = {v: [] for v in variants}
+memory = {v: [] for v in variants}
+for _ in range(runs):
+    for v in variants:
+        s, m = start(f"{work}/{v}/zeruriru4")
+        shown[v].append(s)
+        memory[v].append(m)
+for v in variants:
+    size = os.path.getsize(f"{work}/{v}/zeruriru4") / 1024 / 1024
+    print(f"{v:10} shown {statistics.median(shown[v]):6.1f} ms  peak "
+          f"{statistics.median(memory[v]) / 1024:5.1f} MiB  executable {size:4.2f} MB  "
+          f"(starts: {' '.join(f'{t:.0f}' for t in shown[v])})")
+PY
