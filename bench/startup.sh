@@ -67,18 +67,24 @@ def cold():
     except OSError:
         pass
 
+# The bare window with one line of Japanese in its box: what showing Japanese costs any
+# window (a Japanese font loaded and shaped), for comparison.
+commands = {"barewindow": ["barewindow"], "zeruriru4": ["zeruriru4"],
+            "bare+日本語": ["barewindow", "日記を書いて、そのまま公開する。"]}
+
 def start(program):
     """One cold start: ms to the window shown, ms until everything read at start-up is in
     (the topics), and the peak memory (KiB) of the whole run."""
     cold()
     env = dict(os.environ, ZERURIRU4_START_NS=str(time.monotonic_ns()))
-    done = subprocess.run(["/usr/bin/time", "-f", "%M", f"{work}/{program}"], check=True,
+    command = [f"{work}/{commands[program][0]}"] + commands[program][1:]
+    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, check=True,
                           env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     lines = done.stderr.strip().splitlines()
     moments = {w[1]: float(w[2]) for w in (l.split() for l in lines) if w[:1] == ["startup"]}
     return moments["shown"], moments["ready"], int(lines[-1])
 
-names = ["barewindow", "zeruriru4"]
+names = ["barewindow", "zeruriru4", "bare+日本語"]
 shown = {n: [] for n in names}
 ready = {n: [] for n in names}
 memory = {n: [] for n in names}
@@ -100,4 +106,9 @@ print(f"median to the topics in: zeruriru4 {ours_ready:.1f} ms, ratio {ours_read
 bm = statistics.median(memory["barewindow"]) / 1024
 om = statistics.median(memory["zeruriru4"]) / 1024
 print(f"peak memory (topics in): bare {bm:.1f} MiB, zeruriru4 {om:.1f} MiB, ratio {om / bm:.2f}")
+ja = statistics.median(shown["bare+日本語"])
+jm = statistics.median(memory["bare+日本語"]) / 1024
+print(f"bare window showing one Japanese line: {ja:.1f} ms ({ja / bare:.2f} of bare), "
+      f"{jm:.1f} MiB ({jm / bm:.2f} of bare); zeruriru4 against it: {ours / ja:.2f} time, "
+      f"{om / jm:.2f} memory")
 PY
