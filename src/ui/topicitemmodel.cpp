@@ -8,13 +8,24 @@
 TopicItemModel::TopicItemModel(Shell& shell, QObject* parent)
     : QAbstractItemModel(parent)
     , m_shell(shell) {
-    m_lookups.setMaxThreadCount(1);
+    m_mailbox = std::make_shared<Mailbox>();
+    m_mailbox->model = this;
+    m_lookups = new QThreadPool;
+    m_lookups->setMaxThreadCount(1);
     m_topics.tree.setObserver(this);
 }
 
 TopicItemModel::~TopicItemModel() {
-    m_lookups.clear();
-    m_lookups.waitForDone();
+    {
+        const std::lock_guard lock(m_mailbox->mutex);
+        m_mailbox->model = nullptr;
+    }
+    m_lookups->clear();
+    // A lookup held up by the file system (a network folder that does not answer) must not
+    // keep the program from ending, nor a later start from getting the lock: after a moment
+    // its thread is left to finish alone, and its answer goes nowhere.
+    if (m_lookups->waitForDone(500))
+        delete m_lookups;
     m_topics.tree.setObserver(nullptr);
 }
 
@@ -206,12 +217,14 @@ void TopicItemModel::askKind(const QString& target, quintptr id) const {
         return;
     }
     m_waiting.insert(target, {id});
-    // The model waits for its lookups before it goes, so the thread may use it.
-    auto* model = const_cast<TopicItemModel*>(this);
-    m_lookups.start([model, target] {
-        const QString type = model->m_shell.fileType(target);
-        QMetaObject::invokeMethod(
-            model, [model, target, type] { model->kindKnown(target, type); }, Qt::QueuedConnection);
+    m_lookups->start([shell = &m_shell, mailbox = m_mailbox, target] {
+        const QString type = shell->fileType(target);
+        // Posted while the model cannot go; a model gone later drops what was posted to it.
+        const std::lock_guard lock(mailbox->mutex);
+        if (TopicItemModel* model = mailbox->model)
+            QMetaObject::invokeMethod(
+                model, [model, target, type] { model->kindKnown(target, type); },
+                Qt::QueuedConnection);
     });
 }
 
@@ -249,7 +262,7 @@ void TopicItemModel::kindKnown(const QString& target, const QString& type) {
 
 void TopicItemModel::waitForIcons() {
     while (!m_waiting.isEmpty()) {
-        m_lookups.waitForDone();
+        m_lookups->waitForDone();
         QCoreApplication::sendPostedEvents(this);
     }
 }

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QThreadPool>
+#include <memory>
+#include <mutex>
 
 class Shell;
 
@@ -90,5 +92,11 @@ private:
     mutable QHash<QString, int> m_targetImages;
     // The rows shown while their target's kind was being asked for.
     mutable QHash<QString, QList<quintptr>> m_waiting;
-    mutable QThreadPool m_lookups;
+    // Where a lookup's answer goes: the model while it lives, nowhere after.
+    struct Mailbox {
+        std::mutex mutex;
+        TopicItemModel* model = nullptr;
+    };
+    std::shared_ptr<Mailbox> m_mailbox;
+    QThreadPool* m_lookups; // deleted with the model unless a lookup is stuck (see there)
 };

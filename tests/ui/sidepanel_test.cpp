@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSemaphore>
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -323,6 +325,36 @@ TEST_F(SidePanelTest, AnIconThatIsSlowToComeNeverHoldsTheWindow) {
     EXPECT_EQ(row(0, u"slow"_s).data(SidePanel::ImageRole).toInt(), 7);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0][0].value<QModelIndex>(), row(0, u"slow"_s));
+}
+
+TEST_F(SidePanelTest, AnIconStuckInTheFileSystemDoesNotHoldTheEnd) {
+    // A network folder that does not answer: the desktop never says what kind the file is
+    // until the window is long gone.
+    putBytes(file(u"stuck.txt"_s), "x");
+    shell.iconsFound = true;
+    startWithTopics(
+        {u"0:2002/06/01"_s, u"1:t"_s, u"2:1:stuck"_s, u"2:  "_s + file(u"stuck.txt"_s)});
+    const QByteArray before = bytes(topicPath());
+    QSemaphore answer;
+    std::atomic<bool> answered = false;
+    shell.whileTyping = [&] {
+        answer.acquire();
+        answered = true;
+    };
+    tree(0)->expandAll();
+    tree(0)->grab();
+    QElapsedTimer ending;
+    ending.start();
+    window->close();
+    window.reset();
+    program.reset();
+    EXPECT_LT(ending.elapsed(), 5000);
+    EXPECT_EQ(bytes(topicPath()), before);
+    // The answer that comes at last goes nowhere.
+    answer.release();
+    QTRY_VERIFY(answered.load());
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
 }
 
 // The topic file is read on a thread of its own while the window comes up.
