@@ -39,10 +39,18 @@ void DiaryProgram::startReadingTopics() {
     m_topicLoad = load;
     m_topicReader = std::thread([this, load, path = topicPath()] {
         *load = LoadTopicFile(path);
-        QMetaObject::invokeMethod(this, &DiaryProgram::showTopics, Qt::QueuedConnection);
+        m_topicsRead = true;
+        QMetaObject::invokeMethod(this, &DiaryProgram::showTopicsWhenRead, Qt::QueuedConnection);
     });
     // Until then a topic registered would go into an empty tree.
     m_window.setTopicsPending([this] { showTopics(); });
+}
+
+void DiaryProgram::showTopicsWhenRead() {
+    // Not in the middle of start-up's own questions (the folder picker of a first run, the
+    // draft offered back): a message about the file would come on top of them.
+    if (m_asked && m_topicsRead)
+        showTopics();
 }
 
 void DiaryProgram::showTopics() {
@@ -116,6 +124,9 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
         shutDown(Listener::Terminal);
         return StartResult::QuitRequested;
     }
+    // The file may have been read while a start-up question was open.
+    m_asked = true;
+    QMetaObject::invokeMethod(this, &DiaryProgram::showTopicsWhenRead, Qt::QueuedConnection);
     return StartResult::Ready;
 }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -52,6 +53,8 @@ signals:
 
 private:
     void startReadingTopics();
+    // showTopics once the file is read and start-up is done; else nothing (yet).
+    void showTopicsWhenRead();
     void tell(Listener listener, const QString& what, const QString& path, const QString& reason);
 
     MainWindow& m_window;
@@ -65,5 +68,7 @@ private:
     std::thread m_topicReader;
     std::shared_ptr<TopicFileLoad> m_topicLoad;
     bool m_topicsShown = false;
+    bool m_asked = false; // start-up has asked all it asks
+    std::atomic<bool> m_topicsRead = false;
     bool m_quitRequested = false;
 };

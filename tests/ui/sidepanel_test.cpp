@@ -419,3 +419,27 @@ TEST_F(TopicReadingTest, ATopicRegisteredWhileTheFileIsReadJoinsTheWholeTree) {
               before.chopped(2) +
                   textfile::encode(u"0:2002/06/14\r\n1:新しい話\r\n2:0:卵\r\n\r\n"_s));
 }
+
+TEST_F(TopicReadingTest, ATopicFileThatCannotBeReadIsSaidOnlyAfterStartUpsQuestions) {
+    // A first run whose folder picker stays open while the file is found unreadable.
+    window.reset();
+    QFile::remove(settingsPath());
+    QFile::remove(topicPath());
+    ASSERT_TRUE(QDir().mkdir(topicPath()));
+    window = std::make_unique<MainWindow>(programDir, QDate(2002, 6, 14), prompts, shell);
+    shell.folderAnswer = diaryDir;
+    int boxesWhilePicking = -1;
+    shell.whilePicking = [&] {
+        QTest::qWait(300);
+        boxesWhilePicking = int(prompts.boxes().size());
+    };
+    ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
+    EXPECT_EQ(boxesWhilePicking, 0);
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+    QTRY_VERIFY(program->topicsShown());
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_EQ(prompts.boxes()[0].caption, u"注意"_s);
+    window->close();
+    EXPECT_TRUE(QFileInfo(topicPath()).isDir());
+    EXPECT_EQ(prompts.boxes().size(), 1);
+}
