@@ -23,32 +23,18 @@ for v in raw compressed drawn; do
   printf '[Kovrane4]\r\nDiaryDir=%s/diary\r\n' "$work/$v" >"$work/$v/kovrane4.ini"
 done
 
-export ZERURIRU4_QUIT_WHEN_SHOWN=1
-xvfb-run -a -s '-screen 0 1280x1024x24' python3 - "$work" "${RUNS:-9}" <<'PY'
-import os, statistics, subprocess, sys, time
+PYTHONPATH="$PWD/bench" xvfb-run -a -s '-screen 0 1280x1024x24' python3 - "$work" "${RUNS:-9}" <<'PY'
+import os, statistics, sys
+from coldstart import start
 
 work, runs = sys.argv[1], int(sys.argv[2])
 variants = ["raw", "compressed", "drawn"]
-
-def start(program):
-    subprocess.run(["sync"])
-    try:
-        with open("/proc/sys/vm/drop_caches", "w") as f:
-            f.write("3\n")
-    except OSError:
-        pass
-    env = dict(os.environ, ZERURIRU4_START_NS=str(time.monotonic_ns()))
-    done = subprocess.run(["/usr/bin/time", "-f", "%M", program], check=True, env=env,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    lines = done.stderr.strip().splitlines()
-    shown = next(float(l.split()[2]) for l in lines if l.startswith("startup shown"))
-    return shown, int(lines[-1])
 
 shown = {v: [] for v in variants}
 memory = {v: [] for v in variants}
 for _ in range(runs):
     for v in variants:
-        s, m = start(f"{work}/{v}/zeruriru4")
+        s, _, m = start([f"{work}/{v}/zeruriru4"])
         shown[v].append(s)
         memory[v].append(m)
 for v in variants:

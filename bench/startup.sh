@@ -52,20 +52,11 @@ print(f"{len(lines)} topic lines")
 PY
 fi
 
-export ZERURIRU4_QUIT_WHEN_SHOWN=1
-xvfb-run -a -s '-screen 0 1280x1024x24' python3 - "$work" "${RUNS:-7}" <<'PY'
-import os, statistics, subprocess, sys, time
+PYTHONPATH="$PWD/bench" xvfb-run -a -s '-screen 0 1280x1024x24' python3 - "$work" "${RUNS:-7}" <<'PY'
+import statistics, sys
+from coldstart import start as cold_start
 
 work, runs = sys.argv[1], int(sys.argv[2])
-
-def cold():
-    # Cold: empty the page cache where the machine allows it.
-    subprocess.run(["sync"])
-    try:
-        with open("/proc/sys/vm/drop_caches", "w") as f:
-            f.write("3\n")
-    except OSError:
-        pass
 
 # The bare window with one line of Japanese in its box: what showing Japanese costs any
 # window (a Japanese font loaded and shaped), for comparison.
@@ -73,16 +64,7 @@ commands = {"barewindow": ["barewindow"], "zeruriru4": ["zeruriru4"],
             "bare+日本語": ["barewindow", "日記を書いて、そのまま公開する。"]}
 
 def start(program):
-    """One cold start: ms to the window shown, ms until everything read at start-up is in
-    (the topics), and the peak memory (KiB) of the whole run."""
-    cold()
-    env = dict(os.environ, ZERURIRU4_START_NS=str(time.monotonic_ns()))
-    command = [f"{work}/{commands[program][0]}"] + commands[program][1:]
-    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, check=True,
-                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    lines = done.stderr.strip().splitlines()
-    moments = {w[1]: float(w[2]) for w in (l.split() for l in lines) if w[:1] == ["startup"]}
-    return moments["shown"], moments["ready"], int(lines[-1])
+    return cold_start([f"{work}/{commands[program][0]}"] + commands[program][1:])
 
 names = ["barewindow", "zeruriru4", "bare+日本語"]
 shown = {n: [] for n in names}

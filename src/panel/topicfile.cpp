@@ -1,6 +1,5 @@
 #include "panel/topicfile.h"
 
-#include "base/fileinfo.h"
 #include "base/textfile.h"
 
 #include <QFile>

@@ -1,6 +1,5 @@
 #include "ui/sidepanel.h"
 
-#include "base/fileinfo.h"
 #include "platform/desktop.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"

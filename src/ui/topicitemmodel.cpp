@@ -160,15 +160,10 @@ bool TopicItemModel::rowOf(const QModelIndex& index, QString* text, int* image,
     }
 }
 
-int TopicItemModel::imageOf(const QModelIndex& index) const {
-    QString text, target;
-    int image = 0;
-    if (!rowOf(index, &text, &image, &target))
-        return 0;
+int TopicItemModel::shownImage(int image, const QString& target) const {
     if (image != TopicImage::File || target.isEmpty())
         return image;
-    const auto known = m_targetImages.constFind(target);
-    return known != m_targetImages.cend() ? *known : image;
+    return m_targetImages.value(target, image);
 }
 
 QVariant TopicItemModel::data(const QModelIndex& index, int role) const {
@@ -183,11 +178,11 @@ QVariant TopicItemModel::data(const QModelIndex& index, int role) const {
         // Only a row being drawn asks for its file's kind.
         if (image == TopicImage::File && !target.isEmpty() && !m_targetImages.contains(target))
             askKind(target, index.internalId());
-        return iconOf(imageOf(index));
+        return iconOf(shownImage(image, target));
     case NodeRole:
         return int(numberOf(index));
     case ImageRole:
-        return imageOf(index);
+        return shownImage(image, target);
     default:
         return {};
     }
@@ -250,10 +245,10 @@ void TopicItemModel::kindKnown(const QString& target, const QString& type) {
     const QList<quintptr> rows = m_waiting.take(target);
     for (const quintptr id : rows) {
         QModelIndex shown;
-        const qsizetype number = qsizetype(id >> 2);
-        if (Tag(id & 3) == NodeTag)
+        const qsizetype number = numberOf(id);
+        if (tagOf(id) == NodeTag)
             shown = indexOfNode(int(number));
-        else if (number < flat(Tag(id & 3)).size())
+        else if (number < flat(tagOf(id)).size())
             shown = createIndex(int(number), 0, id);
         if (shown.isValid())
             emit dataChanged(shown, shown, {Qt::DecorationRole, ImageRole});

@@ -46,8 +46,6 @@ public:
     // The picture with this number, 16 × 16; a null pixmap for an unknown number.
     QPixmap picture(int image) const;
     int lastIconIndex() const { return m_addedIcons.lastIconIndex(); }
-    // The picture a row shows: a file item's own icon once its kind is known.
-    int imageOf(const QModelIndex& index) const;
     // Waits until every kind of file asked so far is known and shown (for tests).
     void waitForIcons();
 
@@ -62,16 +60,18 @@ private:
     // An index's internal id: what it is in its low two bits, its number above them.
     enum Tag : quintptr { RootTag = 0, NodeTag = 1, BookmarkTag = 2, FileTag = 3 };
     static quintptr idOf(Tag tag, qsizetype number) { return (quintptr(number) << 2) | tag; }
-    static Tag tagOf(const QModelIndex& index) { return Tag(index.internalId() & 3); }
-    static qsizetype numberOf(const QModelIndex& index) {
-        return qsizetype(index.internalId() >> 2);
-    }
+    static Tag tagOf(quintptr id) { return Tag(id & 3); }
+    static qsizetype numberOf(quintptr id) { return qsizetype(id >> 2); }
+    static Tag tagOf(const QModelIndex& index) { return tagOf(index.internalId()); }
+    static qsizetype numberOf(const QModelIndex& index) { return numberOf(index.internalId()); }
 
     const FlatList& flat(Tag tag) const;
     QModelIndex parentOfNode(int parent) const;
     // The text, picture number and target of a row; false for a root row or a stale index.
     bool rowOf(const QModelIndex& index, QString* text, int* image, QString* target) const;
     QIcon iconOf(int image) const;
+    // The picture a row of this image and target shows: its kind's, once known.
+    int shownImage(int image, const QString& target) const;
     void askKind(const QString& target, quintptr id) const;
     void kindKnown(const QString& target, const QString& type);
 
