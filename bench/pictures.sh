@@ -19,7 +19,7 @@ for v in raw compressed drawn; do
     -DZERURIRU4_PICTURES=$v >/dev/null
   cmake --build "$dir" --target zeruriru4 >/dev/null
   mkdir -p "$work/$v/diary"
-  cp "$dir/src/zeruriru4" "$work/$v/"
+  cp "$dir/src/zeruriru4" "$dir/src/libzeruriru4-window.so" "$work/$v/"
   printf '[Kovrane4]\r\nDiaryDir=%s/diary\r\n' "$work/$v" >"$work/$v/kovrane4.ini"
 done
 

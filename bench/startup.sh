@@ -20,7 +20,8 @@ cmake --build build-release --target zeruriru4 barewindow >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp build-release/src/zeruriru4 build-release/bench/barewindow "$work/"
+cp build-release/src/zeruriru4 build-release/src/libzeruriru4-window.so \
+  build-release/bench/barewindow "$work/"
 mkdir -p "$work/diary"
 printf '[Kovrane4]\r\nDiaryDir=%s/diary\r\n' "$work" >"$work/kovrane4.ini"
 if [ "${1:-}" = "--lifetime" ]; then

@@ -1,20 +1,14 @@
-#include "app/quitsignals.h"
-#include "app/startup.h"
-#include "app/startupprobe.h"
-#include "platform/desktop.h"
+#include "app/window.h"
 #include "platform/programdir.h"
-#include "platform/qtprompts.h"
-#include "platform/qtshell.h"
 #include "search/searchcommand.h"
 #include "search/searchindex.h"
-#include "ui/mainwindow.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
-#include <QDate>
+#include <QCoreApplication>
 #include <QDir>
-#include <QSessionManager>
+#include <QFile>
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace {
 
@@ -22,8 +16,9 @@ namespace {
 // with its exit code. Runs before the window system is reached and before any lock is
 // taken, so all three work in a terminal without a display, and a search while the window
 // is open.
-bool answeredCommandLine(int argc, char** argv, int* exitCode) {
+bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executableDir) {
     const QCoreApplication commandLine(argc, argv);
+    *executableDir = QCoreApplication::applicationDirPath();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Zeruriru4 — 日記を書いて、そのまま公開できるホームページにする。\n"
@@ -41,12 +36,11 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode) {
     // Everything after --search is a word to look for, even one that begins with "-".
     const QStringList arguments = QCoreApplication::arguments();
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--search")); at > 0) {
-        const QString executableDir = QCoreApplication::applicationDirPath();
         const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         SearchPlace place;
-        place.programDir = programDirFor(executableDir, environment);
+        place.programDir = programDirFor(*executableDir, environment);
         place.indexFile =
-            SearchIndex::indexPathFor(place.programDir, isInstalledCopy(executableDir),
+            SearchIndex::indexPathFor(place.programDir, isInstalledCopy(*executableDir),
                                       environment.value(QStringLiteral("XDG_CACHE_HOME")),
                                       environment.value(QStringLiteral("HOME"), QDir::homePath()));
         *exitCode = RunSearchCommand(arguments.mid(at + 1), place, stdout, stderr);
@@ -67,52 +61,46 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode) {
     return true;
 }
 
+// Loads the window library, beside the executable (a portable copy, the build folder) or
+// where the install puts it, and hands it the program's life. A copy whose library is
+// missing says so in the terminal and ends with 1.
+int runWindow(int argc, char** argv, const QString& executableDir) {
+    const QString name = QStringLiteral(ZERURIRU4_WINDOW_LIBRARY);
+    const QStringList places = {executableDir + u'/' + name,
+                                executableDir +
+                                    QStringLiteral("/../" ZERURIRU4_WINDOW_LIBRARY_DIR "/") + name};
+    QByteArray why;
+    for (const QString& place : places) {
+        if (!QFile::exists(place))
+            continue;
+        void* library = ::dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            why = ::dlerror();
+            break;
+        }
+        using Entry = int (*)(int, char**);
+        if (const auto entry = reinterpret_cast<Entry>(::dlsym(library, WindowEntryName)))
+            return entry(argc, argv);
+        why = ::dlerror();
+        break;
+    }
+    if (why.isEmpty())
+        why = QFile::encodeName(places.first()) + ": not found";
+    std::fprintf(stderr,
+                 "zeruriru4: 画面の部品 %s を読み込めません。実行ファイルと同じフォルダに置いて"
+                 "ください。\n(%s)\n",
+                 ZERURIRU4_WINDOW_LIBRARY, why.constData());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Zeruriru4"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZERURIRU4_VERSION));
     int exitCode = 0;
-    if (answeredCommandLine(argc, argv, &exitCode))
+    QString executableDir;
+    if (answeredCommandLine(argc, argv, &exitCode, &executableDir))
         return exitCode;
-
-    QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral(ZERURIRU4_APP_ID));
-    // Before anything is read, so that an early kill still ends through shutdown.
-    QuitSignals quitSignals;
-    loadQtJapaneseTranslation(app);
-    substituteWindowsJapaneseFonts();
-
-    // Beside the executable for a portable copy; the user's data folder for an installed one.
-    const QString programDir = programDirFor(QCoreApplication::applicationDirPath(),
-                                             QProcessEnvironment::systemEnvironment());
-    if (!QDir().mkpath(programDir)) {
-        std::fprintf(stderr, "zeruriru4: cannot create %s\n", programDir.toLocal8Bit().constData());
-        return 1;
-    }
-
-    QtPrompts prompts;
-    QtShell shell;
-    MainWindow window(programDir, QDate::currentDate(), prompts, shell);
-    prompts.setParentWidget(&window);
-    DiaryProgram program(window, programDir, prompts, shell);
-    // Every way out keeps the unsaved text and writes the settings, without a question; a
-    // signal that arrives while start-up shows a dialog ends the program as well.
-    QObject::connect(&quitSignals, &QuitSignals::received, &program, &DiaryProgram::quit);
-    QObject::connect(&program, &DiaryProgram::endRequested, &app,
-                     [] { QCoreApplication::exit(0); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
-                     [&program, &window](QSessionManager&) {
-                         window.keepDraftNow();
-                         program.shutDown(DiaryProgram::Listener::Terminal);
-                     });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &program,
-                     [&program] { program.shutDown(DiaryProgram::Listener::Terminal); });
-    if (program.startUp() != DiaryProgram::StartResult::Ready)
-        return 0;
-
-    window.show();
-    if (quitWhenShownIfAsked(window, [&program] { program.showTopics(); }))
-        return 0;
-    return app.exec();
+    return runWindow(argc, argv, executableDir);
 }

@@ -49,8 +49,7 @@ int RunSearchCommand(const QStringList& words, const SearchPlace& place, std::FI
     const QString extension = PageExtension(s.frameName.value_or(QStringLiteral("index.html")));
 
     SearchIndex index(root, extension, place.indexFile);
-    index.refresh();
-    const QList<SearchHit> hits = index.search(folded);
+    const QList<SearchHit> hits = index.refreshAndSearch(folded);
     // The index is kept before the lines go out: a reader that stops early (head) ends the
     // program on its next write.
     QString error;

@@ -19,6 +19,12 @@
 #include <unistd.h>
 #include <vector>
 
+struct SearchIndex::Found {
+    quint32 date;
+    qint64 mtime, size;
+};
+using Found = SearchIndex::Found;
+
 namespace {
 
 constexpr char kMagic[8] = {'Z', 'R', 'S', 'I', 'D', 'X', '0', '4'};
@@ -27,11 +33,6 @@ constexpr int kPopulateRead = MADV_POPULATE_READ;
 #else
 constexpr int kPopulateRead = 22; // Linux 5.14; an older kernel refuses it, which is harmless
 #endif
-
-struct Found {
-    quint32 date;
-    qint64 mtime, size;
-};
 
 // A file's modification time in nanoseconds, as the index keeps it.
 qint64 modified(const struct stat& st) {
@@ -407,13 +408,36 @@ SearchIndex::Entry SearchIndex::readPage(quint32 date, qint64 mtime, qint64 size
 }
 
 SearchIndex::Refresh SearchIndex::refresh(const std::function<void(int, int)>& progress) {
+    Refresh result = loadFirst();
+    return bringUpTo(scanPages(m_root, m_extension), result, progress);
+}
+
+QList<SearchHit> SearchIndex::refreshAndSearch(const QStringList& words, Refresh* refreshed) {
+    Refresh result = loadFirst();
+    std::vector<Found> pages;
+    std::thread scanner([&] { pages = scanPages(m_root, m_extension); });
+    QList<SearchHit> hits = search(words);
+    scanner.join();
+    result = bringUpTo(pages, result, {});
+    if (result.read > 0 || result.removed > 0)
+        hits = search(words);
+    if (refreshed)
+        *refreshed = result;
+    return hits;
+}
+
+SearchIndex::Refresh SearchIndex::loadFirst() {
     Refresh result;
     if (!m_loaded) {
         load();
         result.rebuilt = !m_mapped;
         m_dirty = m_dirty || result.rebuilt;
     }
-    const std::vector<Found> pages = scanPages(m_root, m_extension);
+    return result;
+}
+
+SearchIndex::Refresh SearchIndex::bringUpTo(const std::vector<Found>& pages, Refresh result,
+                                            const std::function<void(int, int)>& progress) {
     result.pages = int(pages.size());
     // Both lists are by date: one pass finds what is new, changed and gone.
     std::vector<const Found*> toRead;
@@ -494,28 +518,54 @@ void SearchIndex::pageChanged(const QString& date) {
 }
 
 QList<SearchHit> SearchIndex::search(const QStringList& words) const {
-    QList<SearchHit> hits;
     if (words.isEmpty())
-        return hits;
-    QList<QByteArray> needles;
-    QByteArray wanted(kLetterBytes, '\0');
+        return {};
+    Query query;
+    query.words = words;
+    query.wanted = QByteArray(kLetterBytes, '\0');
     for (const QString& word : words) {
-        needles.append(word.toUtf8());
-        addLetters(needles.last(), wanted, true);
+        query.needles.append(word.toUtf8());
+        addLetters(query.needles.last(), query.wanted, true);
     }
-    // First the days that hold every word, then their lines.
-    struct Found {
+    // A long diary is searched by two threads side by side, a run of days at a time, newest
+    // first; each takes the next run when it is done, so that neither waits for the other.
+    constexpr std::size_t run = 512;
+    const std::size_t count = m_entries.size();
+    if (count < 4 * run)
+        return searchDays(query, 0, count);
+    const std::size_t runs = (count + run - 1) / run;
+    std::vector<QList<SearchHit>> found(runs);
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t k = next++; k < runs; k = next++) {
+            const std::size_t to = count - k * run;
+            found[k] = searchDays(query, to > run ? to - run : 0, to);
+        }
+    };
+    std::thread helper(work);
+    work();
+    helper.join();
+    QList<SearchHit> hits;
+    for (QList<SearchHit>& part : found)
+        hits.append(std::move(part));
+    return hits;
+}
+
+QList<SearchHit> SearchIndex::searchDays(const Query& query, std::size_t from,
+                                         std::size_t to) const {
+    // First the days that hold every word, newest first, then their lines.
+    struct Match {
         const Dated* day;
         int matches;
     };
-    std::vector<Found> found;
-    for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it) {
-        const Entry& e = it->entry;
-        if (!holdsLetters(e.letters, wanted))
+    std::vector<Match> found;
+    for (std::size_t i = to; i-- > from;) {
+        const Entry& e = m_entries[i].entry;
+        if (!holdsLetters(e.letters, query.wanted))
             continue;
         int matches = 0;
         bool all = true;
-        for (const QByteArray& needle : std::as_const(needles)) {
+        for (const QByteArray& needle : query.needles) {
             qsizetype at = 0;
             const int n = countIn(e.folded, needle, &at);
             if (n == 0) {
@@ -525,14 +575,29 @@ QList<SearchHit> SearchIndex::search(const QStringList& words) const {
             matches += n;
         }
         if (all)
-            found.push_back({&*it, matches});
+            found.push_back({&m_entries[i], matches});
     }
-    // Many days found: their titles and bodies are mapped in one go rather than a fault
-    // at a time.
-    if (found.size() > 256 && m_textsFrom)
-        mapAtOnce(m_textsFrom, m_textsSize);
+    // Many days found: the part of the file that holds their titles and bodies is mapped in
+    // one go rather than a fault at a time.
+    if (found.size() > 32 && m_textsFrom) {
+        const char* textsEnd = m_textsFrom + m_textsSize;
+        const char* low = textsEnd;
+        const char* high = m_textsFrom;
+        for (const Match& f : found) {
+            const Entry& e = f.day->entry;
+            const char* title = e.title.constData();
+            const char* bodyEnd = e.body.constData() + e.body.size();
+            if (title >= m_textsFrom && title < textsEnd)
+                low = std::min(low, title);
+            if (bodyEnd > m_textsFrom && bodyEnd <= textsEnd)
+                high = std::max(high, bodyEnd);
+        }
+        if (high > low)
+            mapAtOnce(low, high - low);
+    }
+    QList<SearchHit> hits;
     hits.reserve(qsizetype(found.size()));
-    for (const Found& f : found) {
+    for (const Match& f : found) {
         const Entry& e = f.day->entry;
         SearchHit hit;
         hit.date = dateText(f.day->date);
@@ -541,7 +606,7 @@ QList<SearchHit> SearchIndex::search(const QStringList& words) const {
         // The first match in the body, if any, gives the line; else the body's first line.
         const qsizetype bodyStart = e.folded.indexOf('\n') + 1;
         qsizetype firstInBody = -1;
-        for (const QByteArray& needle : std::as_const(needles)) {
+        for (const QByteArray& needle : query.needles) {
             const qsizetype at = e.folded.indexOf(needle, bodyStart);
             if (at >= 0 && (firstInBody < 0 || at < firstInBody))
                 firstInBody = at;
@@ -551,7 +616,7 @@ QList<SearchHit> SearchIndex::search(const QStringList& words) const {
             for (qsizetype i = bodyStart; i < firstInBody; ++i)
                 line += e.folded[i] == '\n';
         }
-        fillContext(hit, lineOf(e.body, line), words);
+        fillContext(hit, lineOf(e.body, line), query.words);
         hits.append(std::move(hit));
     }
     return hits;

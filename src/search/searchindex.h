@@ -40,6 +40,9 @@ public:
     // Brings the index up to the pages on disk: every page is looked at (time and size), and
     // new or changed ones are read. progress(done, total) is called while pages are read.
     Refresh refresh(const std::function<void(int, int)>& progress = {});
+    // refresh() and search() at once: the pages are looked at on another thread while the
+    // index as it was is searched, and the search runs again only if a page changed.
+    QList<SearchHit> refreshAndSearch(const QStringList& words, Refresh* refreshed = nullptr);
     // One day's page was written or removed by the program: reads it again now.
     void pageChanged(const QString& date);
     // The days holding every word (folded, as SearchWords gives them), newest first.
@@ -54,6 +57,8 @@ public:
                                 const QString& xdgCacheHome, const QString& home);
     static constexpr const char* fileName = "search.idx";
 
+    struct Found; // a day page on disk: its date, time and size
+
 private:
     // One day page: UTF-8 texts, pointing into the mapped index file or held anew.
     struct Entry {
@@ -65,7 +70,17 @@ private:
         // hash: a search reads only the texts that may hold its words.
         QByteArray letters;
     };
+    struct Query {
+        QStringList words;
+        QList<QByteArray> needles;
+        QByteArray wanted; // the letter bits every day found must have
+    };
+    // The days from..to (indexes into the entries) that hold the query, newest first.
+    QList<SearchHit> searchDays(const Query& query, std::size_t from, std::size_t to) const;
     void load();
+    Refresh loadFirst();
+    Refresh bringUpTo(const std::vector<Found>& pages, Refresh result,
+                      const std::function<void(int, int)>& progress);
     Entry readPage(quint32 date, qint64 mtime, qint64 size) const;
     QString pagePath(quint32 date) const;
     QByteArray serialized() const;

@@ -1,7 +1,12 @@
+#include "base/textfile.h"
+
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -66,4 +71,47 @@ TEST(CommandLine, VersionAndHelpPrintAndEndWithoutOpeningAWindowOrWritingAFile) 
             EXPECT_TRUE(out.contains(c.expected)) << out.toStdString();
         EXPECT_EQ(filesUnder(temp.path()), before);
     }
+}
+
+// The window is a library beside the executable. A copy made of the executable alone says
+// in the terminal what it lacks and where it looks for it, and ends with 1 without writing
+// anything; with the library beside it, the same copy starts its window.
+TEST(CommandLine, ACopyWithoutItsWindowLibrarySaysWhatIsMissing) {
+    QTemporaryDir temp;
+    const QString portable = temp.path() + u"/portable"_s;
+    ASSERT_TRUE(QDir().mkpath(portable));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZERURIRU4_EXECUTABLE), portable + u"/zeruriru4"_s));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    const QStringList before = filesUnder(temp.path());
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(portable + u"/zeruriru4"_s, {});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.contains(u"画面の部品 libzeruriru4-window.so を読み込めません"_s))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(portable + u"/libzeruriru4-window.so"_s)) << err.toStdString();
+    EXPECT_EQ(filesUnder(temp.path()), before);
+
+    // Beside it, the library starts the window: a first run, answered by a settings file.
+    const QString library = QStringLiteral(ZERURIRU4_WINDOW_LIBRARY_FILE);
+    ASSERT_TRUE(QFile::copy(library, portable + u'/' + QFileInfo(library).fileName()));
+    QTemporaryDir diary;
+    ASSERT_TRUE(textfile::writeText(portable + u"/kovrane4.ini"_s,
+                                    u"[Kovrane4]\r\nDiaryDir="_s + diary.path()));
+    process.start(portable + u"/zeruriru4"_s, {});
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(portable + u"/zeruriru4.lock"_s) && waited.elapsed() < 20000)
+        QThread::msleep(20);
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    // Its shutdown wrote every setting back.
+    const auto lines = textfile::readLines(portable + u"/kovrane4.ini"_s);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(lines->size(), 24);
 }

@@ -4,11 +4,24 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+
+namespace {
+
+// A portable copy of the built program in a folder: the executable and its window library.
+void copyProgramTo(const QTemporaryDir& folder) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZERURIRU4_EXECUTABLE),
+                            folder.filePath(QStringLiteral("zeruriru4"))));
+    const QString library = QStringLiteral(ZERURIRU4_WINDOW_LIBRARY_FILE);
+    ASSERT_TRUE(QFile::copy(library, folder.filePath(QFileInfo(library).fileName())));
+}
+
+} // namespace
 
 // The built program, ended by a signal the way logging out, a shutdown or kill end it,
 // still writes its settings through its shutdown.
@@ -19,7 +32,7 @@ TEST(QuitSignals, EverySignalThatEndsTheProgramWritesTheSettings) {
         SCOPED_TRACE(name);
         QTemporaryDir program, diary, runtime;
         const QString executable = program.filePath(QStringLiteral("zeruriru4"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZERURIRU4_EXECUTABLE), executable));
+        ASSERT_NO_FATAL_FAILURE(copyProgramTo(program));
         const QString settings = program.filePath(QStringLiteral("kovrane4.ini"));
         ASSERT_TRUE(textfile::writeText(settings,
                                         QStringLiteral("[Kovrane4]\r\nDiaryDir=") + diary.path()));
@@ -61,7 +74,7 @@ TEST(QuitSignals, EverySignalThatEndsTheProgramWritesTheSettings) {
 TEST(QuitSignals, ASignalDuringAStartUpDialogEndsTheProgram) {
     QTemporaryDir program;
     const QString executable = program.filePath(QStringLiteral("zeruriru4"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZERURIRU4_EXECUTABLE), executable));
+    ASSERT_NO_FATAL_FAILURE(copyProgramTo(program));
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

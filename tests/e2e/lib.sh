@@ -71,6 +71,7 @@ e2e_setup() {
   mkdir -p "$E2E_PROGRAM_DIR" "$E2E_DIARY_DIR" "$E2E_TMP/runtime"
   chmod 700 "$E2E_TMP/runtime"
   cp "$exe" "$E2E_PROGRAM_DIR/zeruriru4"
+  cp "$(dirname "$exe")/libzeruriru4-window.so" "$E2E_PROGRAM_DIR/"
 
   # Xvfb picks a free display itself and writes its number to the descriptor.
   local width height

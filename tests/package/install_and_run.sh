@@ -52,6 +52,7 @@ root=$tmp/root
 dpkg -x "$deb" "$root"
 expected=(
   usr/bin/zeruriru4
+  usr/lib/zeruriru4/libzeruriru4-window.so
   "usr/share/applications/$id.desktop"
   "usr/share/metainfo/$id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$id.svg"
@@ -64,6 +65,10 @@ actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
   fail "the package holds other files than expected:"$'\n'"$actual"
 [ -x "$root/usr/bin/zeruriru4" ] || fail "the program is not executable"
 file -b "$root/usr/bin/zeruriru4" | grep -q 'ELF 64-bit.*x86-64' || fail "not an x86-64 program"
+# The command line (--search, --version) must not wait for the window's libraries to load.
+if readelf -d "$root/usr/bin/zeruriru4" | grep -q 'libQt6Widgets\|libQt6Gui'; then
+  fail "the executable links the window's libraries itself"
+fi
 for side in 16 22 24 32 48 64 128 256; do
   png=$root/usr/share/icons/hicolor/${side}x${side}/apps/$id.png
   file -b "$png" | grep -q "PNG image data, $side x $side, 8-bit/color RGBA" ||

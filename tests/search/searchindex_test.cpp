@@ -4,6 +4,7 @@
 #include "search/searchcommand.h"
 #include "search/searchindex.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -158,6 +159,78 @@ TEST_F(SearchTest, ASaveFromTheWindowIsInTheIndexAtOnce) {
     EXPECT_EQ(index.search(SearchWords(u"ぶどう"_s)).size(), 1);
     EXPECT_TRUE(index.search(SearchWords(u"いちご"_s)).isEmpty());
     EXPECT_EQ(index.refresh().read, 0); // already current
+}
+
+// Six years of pages: a search over that many days is shared between threads a run of days
+// at a time, and the days must still come newest first, each once. The command line's
+// search looks at the pages while it searches the index as it was; a page changed, removed
+// or added outside the program is in its answer all the same.
+TEST_F(SearchTest, ALongDiaryIsSearchedInRunsAndChangesOutsideAreInTheSameAnswer) {
+    const QDate first(2020, 1, 1);
+    constexpr int days = 2200;
+    QStringList expected; // newest first
+    for (int n = 0; n < days; ++n) {
+        const QString date = first.addDays(n).toString(u"yyyy/MM/dd"_s);
+        QString body = u"今日の記録 "_s + QString::number(n);
+        if (n % 7 == 0) {
+            body += u"\r\nリンゴを買った。"_s;
+            expected.prepend(date);
+        }
+        QDir().mkpath(QFileInfo(pagePath(date)).absolutePath());
+        ASSERT_TRUE(textfile::writeBytes(
+            pagePath(date),
+            textfile::encode(
+                DayPageWriter({date, u"日"_s + QString::number(n), body, {}, {}}, PageSettings{})),
+            nullptr, textfile::Durability::Cache));
+    }
+    const auto dates = [](const QList<SearchHit>& hits) {
+        QStringList out;
+        for (const SearchHit& hit : hits)
+            out.append(hit.date);
+        return out;
+    };
+    const QStringList words = SearchWords(u"りんご"_s);
+    {
+        SearchIndex index(root, u".html"_s, indexFile);
+        SearchIndex::Refresh r;
+        const QList<SearchHit> hits = index.refreshAndSearch(words, &r);
+        EXPECT_TRUE(r.rebuilt);
+        EXPECT_EQ(r.pages, days);
+        EXPECT_EQ(dates(hits), expected);
+        ASSERT_FALSE(hits.isEmpty());
+        EXPECT_EQ(hits.first().context, u"リンゴを買った。"_s);
+        EXPECT_EQ(hits.first().matches, 1);
+        ASSERT_TRUE(index.save());
+    }
+    // Outside the program: a page gets the word in place, one that had it is removed, and a
+    // new day is added after the last.
+    const QString changed = first.addDays(1).toString(u"yyyy/MM/dd"_s);
+    const QString removed = first.addDays(7).toString(u"yyyy/MM/dd"_s);
+    const QString added = first.addDays(days).toString(u"yyyy/MM/dd"_s);
+    {
+        QFile page(pagePath(changed));
+        ASSERT_TRUE(page.open(QIODevice::ReadWrite));
+        const QByteArray bytes = page.readAll().replace(textfile::encode(u"今日の記録"_s),
+                                                        textfile::encode(u"りんご"_s));
+        page.resize(0);
+        page.write(bytes);
+    }
+    ASSERT_TRUE(QFile::remove(pagePath(removed)));
+    write(added, u"新しい日"_s, u"りんごの木"_s);
+    expected.removeOne(removed);
+    expected.prepend(added);
+    expected.insert(expected.size() - 1, changed); // between the first day and the eighth
+    SearchIndex index(root, u".html"_s, indexFile);
+    SearchIndex::Refresh r;
+    const QList<SearchHit> hits = index.refreshAndSearch(words, &r);
+    EXPECT_FALSE(r.rebuilt);
+    EXPECT_EQ(r.read, 2);
+    EXPECT_EQ(r.removed, 1);
+    EXPECT_EQ(dates(hits), expected);
+    // The same as looking first and searching after.
+    SearchIndex again(root, u".html"_s, indexFile);
+    again.refresh();
+    EXPECT_EQ(dates(again.search(words)), expected);
 }
 
 TEST(SearchIndexPlace, BesideAPortableCopyInTheCacheForAnInstalledOne) {

@@ -1,0 +1,57 @@
+#include "app/window.h"
+#include "app/quitsignals.h"
+#include "app/startup.h"
+#include "app/startupprobe.h"
+#include "platform/desktop.h"
+#include "platform/programdir.h"
+#include "platform/qtprompts.h"
+#include "platform/qtshell.h"
+#include "ui/mainwindow.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QSessionManager>
+#include <cstdio>
+
+extern "C" ZERURIRU4_WINDOW_EXPORT int zeruriru4_window_main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZERURIRU4_APP_ID));
+    // Before anything is read, so that an early kill still ends through shutdown.
+    QuitSignals quitSignals;
+    loadQtJapaneseTranslation(app);
+    substituteWindowsJapaneseFonts();
+
+    // Beside the executable for a portable copy; the user's data folder for an installed one.
+    const QString programDir = programDirFor(QCoreApplication::applicationDirPath(),
+                                             QProcessEnvironment::systemEnvironment());
+    if (!QDir().mkpath(programDir)) {
+        std::fprintf(stderr, "zeruriru4: cannot create %s\n", programDir.toLocal8Bit().constData());
+        return 1;
+    }
+
+    QtPrompts prompts;
+    QtShell shell;
+    MainWindow window(programDir, QDate::currentDate(), prompts, shell);
+    prompts.setParentWidget(&window);
+    DiaryProgram program(window, programDir, prompts, shell);
+    // Every way out keeps the unsaved text and writes the settings, without a question; a
+    // signal that arrives while start-up shows a dialog ends the program as well.
+    QObject::connect(&quitSignals, &QuitSignals::received, &program, &DiaryProgram::quit);
+    QObject::connect(&program, &DiaryProgram::endRequested, &app,
+                     [] { QCoreApplication::exit(0); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
+                     [&program, &window](QSessionManager&) {
+                         window.keepDraftNow();
+                         program.shutDown(DiaryProgram::Listener::Terminal);
+                     });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &program,
+                     [&program] { program.shutDown(DiaryProgram::Listener::Terminal); });
+    if (program.startUp() != DiaryProgram::StartResult::Ready)
+        return 0;
+
+    window.show();
+    if (quitWhenShownIfAsked(window, [&program] { program.showTopics(); }))
+        return 0;
+    return app.exec();
+}
