@@ -11,6 +11,9 @@
 #include <atomic>
 #include <cstring>
 #include <dirent.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -229,17 +232,47 @@ template <class T> void putValue(QByteArray& out, const T& value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+// The first place of needle in text, or null. Japanese text in UTF-8 repeats a few lead
+// bytes everywhere, which makes a general substring search step slowly; this one looks at
+// sixteen places at a time for where both the needle's first and its last byte stand, and
+// compares the rest only there.
+const char* findBytes(const char* text, std::size_t size, const char* needle, std::size_t length) {
+    if (length == 0)
+        return text;
+    if (size < length)
+        return nullptr;
+    if (length == 1)
+        return static_cast<const char*>(std::memchr(text, needle[0], size));
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[length - 1]);
+    for (; i + length - 1 + 16 <= size; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + length - 1));
+        auto mask = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask != 0) {
+            const std::size_t at = i + unsigned(__builtin_ctz(mask));
+            if (std::memcmp(text + at + 1, needle + 1, length - 2) == 0)
+                return text + at;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    return static_cast<const char*>(::memmem(text + i, size - i, needle, length));
+}
+
 int countIn(const QByteArray& haystack, const QByteArray& needle, qsizetype* first) {
     int count = 0;
     const char* begin = haystack.constData();
     const char* end = begin + haystack.size();
     const char* at = begin;
     while (at < end) {
-        const void* hit =
-            ::memmem(at, std::size_t(end - at), needle.constData(), std::size_t(needle.size()));
-        if (!hit)
+        const char* found =
+            findBytes(at, std::size_t(end - at), needle.constData(), std::size_t(needle.size()));
+        if (!found)
             break;
-        const char* found = static_cast<const char*>(hit);
         if (count == 0)
             *first = found - begin;
         ++count;

@@ -161,6 +161,43 @@ TEST_F(SearchTest, ASaveFromTheWindowIsInTheIndexAtOnce) {
     EXPECT_EQ(index.refresh().read, 0); // already current
 }
 
+// Every match in a long line is counted, wherever it stands: at the start, at the very end,
+// on either side of a multiple of sixteen bytes, among near misses that begin and end with
+// the same bytes as the word, and for words of one, two and many bytes.
+TEST_F(SearchTest, EveryMatchInALongLineIsCounted) {
+    struct Case {
+        QString word, miss;
+    };
+    const Case cases[] = {
+        {u"abc"_s, u"axc"_s},
+        {u"ab"_s, u"ax"_s},
+        {u"q"_s, u"r"_s},
+        {u"ガッコウ"_s, u"アイコウ"_s}, // がっこう among あいこう: the same first and last bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        QString body = c.word;
+        int expected = 1;
+        for (int k = 0; k < 60; ++k) {
+            body += QString(k % 7, u'-');
+            if (k % 3 == 0) {
+                body += c.word;
+                ++expected;
+            } else {
+                body += c.miss;
+            }
+        }
+        body += c.word;
+        ++expected;
+        write(u"2002/06/14"_s, u"t"_s, body);
+        SearchIndex index(root, u".html"_s, indexFile);
+        index.refresh();
+        const QList<SearchHit> hits = index.search(SearchWords(c.word));
+        ASSERT_EQ(hits.size(), 1);
+        EXPECT_EQ(hits.first().matches, expected);
+    }
+}
+
 // Six years of pages: a search over that many days is shared between threads a run of days
 // at a time, and the days must still come newest first, each once. The command line's
 // search looks at the pages while it searches the index as it was; a page changed, removed
