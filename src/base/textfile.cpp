@@ -182,7 +182,8 @@ std::optional<QByteArray> readBytes(const QString& path) {
     // A plain file is read into a buffer of its size; what it grew by meanwhile follows.
     QByteArray bytes;
     if (const qint64 size = file.size(); size > 0) {
-        bytes.resize(size);
+        // Of this size exactly: resize() would round the room up to a power of two.
+        bytes = QByteArray(size, Qt::Uninitialized);
         const qint64 got = file.read(bytes.data(), size);
         if (got < 0)
             return std::nullopt;
