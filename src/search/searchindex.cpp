@@ -639,8 +639,11 @@ QList<SearchHit> SearchIndex::searchDays(const Query& query, std::size_t from,
         // The first match in the body, if any, gives the line; else the body's first line.
         const qsizetype bodyStart = e.folded.indexOf('\n') + 1;
         qsizetype firstInBody = -1;
+        const char* text = e.folded.constData();
         for (const QByteArray& needle : query.needles) {
-            const qsizetype at = e.folded.indexOf(needle, bodyStart);
+            const char* hit = findBytes(text + bodyStart, std::size_t(e.folded.size() - bodyStart),
+                                        needle.constData(), std::size_t(needle.size()));
+            const qsizetype at = hit ? hit - text : -1;
             if (at >= 0 && (firstInBody < 0 || at < firstInBody))
                 firstInBody = at;
         }
