@@ -10,14 +10,17 @@
 
 namespace {
 
-QString oneLine(const QString& text) {
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    QString line = text;
+// A line break inside a text is written as a blank, so that it cannot start a line of its own.
+void appendOneLine(QString& out, QStringView text) {
+    if (!text.contains(u'\r') && !text.contains(u'\n')) {
+        out += text;
+        return;
+    }
+    QString line = text.toString();
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     line.replace(u'\r', u' ');
     line.replace(u'\n', u' ');
-    return line;
+    out += line;
 }
 
 } // namespace
@@ -65,15 +68,14 @@ public:
     TopicModel& model() { return m_model; }
 
 private:
-    void addLinked(QStringView text, int image, FlatList& list) {
-        const QString name = text.toString();
-        m_lastItem = m_topic ? m_model.tree.addLoadedItem(m_topic, {image, name, {}}) : 0;
+    void addLinked(QStringView name, int image, FlatList& list) {
+        m_lastItem = m_topic ? m_model.tree.addLoadedItem(m_topic, image, name) : 0;
         m_lastList = &list;
         m_lastEntry = list.append(name, image);
     }
     void addText(QStringView text) {
         if (m_topic)
-            m_model.tree.addLoadedItem(m_topic, {TopicImage::Text, text.toString(), {}});
+            m_model.tree.addLoadedItem(m_topic, TopicImage::Text, text);
         m_lastItem = 0;
         m_lastList = nullptr;
     }
@@ -107,13 +109,15 @@ TopicModel ReadTopicBytes(QByteArrayView bytes, qsizetype piece) {
     // part of a two-byte character, so every piece decodes as it would in the whole.
     piece = std::max<qsizetype>(piece, 1);
     TopicReader reader;
-    // Both flat lists are made at their full length at once: one line each.
+    // Both flat lists are made at their full length at once: one line each. No text can hold
+    // more characters than the file has bytes; room not written to costs no memory.
     auto linesLike = [&](const char* tag) {
         const qsizetype within = bytes.count(QByteArray("\n") + tag);
         return within + (bytes.startsWith(tag) ? 1 : 0);
     };
-    reader.model().files.reserve(linesLike("2:1:"));
-    reader.model().bookmarks.reserve(linesLike("2:2:"));
+    reader.model().files.reserve(linesLike("2:1:"), bytes.size());
+    reader.model().bookmarks.reserve(linesLike("2:2:"), bytes.size());
+    reader.model().tree.reserveText(bytes.size());
     int n = 0;
     qsizetype start = 0;
     while (start < bytes.size()) {
@@ -134,9 +138,9 @@ QString BuildTopicText(const TopicTree& tree) {
     static const QString crlf = QStringLiteral("\r\n");
     QString text;
     for (const int id : tree.inOrder()) {
-        const TopicNode* item = tree.node(id);
         QLatin1String tag;
-        switch (item->kind()) {
+        const auto kind = kindOfImage(tree.imageOf(id));
+        switch (*kind) {
         case TopicNodeKind::Group:
         case TopicNodeKind::Topic:
             continue;
@@ -150,13 +154,22 @@ QString BuildTopicText(const TopicTree& tree) {
             tag = QLatin1String("2:2:");
             break;
         }
-        const TopicNode* topic = tree.node(item->parent);
-        const TopicNode* group = tree.node(topic->parent);
-        text += QLatin1String("0:") + oneLine(group->text) + crlf;
-        text += QLatin1String("1:") + oneLine(topic->text) + crlf;
-        text += tag + oneLine(item->text) + crlf;
-        if (item->kind() != TopicNodeKind::TextItem)
-            text += QLatin1String("2:  ") + oneLine(item->target) + crlf;
+        const int topic = tree.parentOf(id);
+        const int group = tree.parentOf(topic);
+        text += QLatin1String("0:");
+        appendOneLine(text, tree.textOf(group));
+        text += crlf;
+        text += QLatin1String("1:");
+        appendOneLine(text, tree.textOf(topic));
+        text += crlf;
+        text += tag;
+        appendOneLine(text, tree.textOf(id));
+        text += crlf;
+        if (kind != TopicNodeKind::TextItem) {
+            text += QLatin1String("2:  ");
+            appendOneLine(text, tree.targetOf(id));
+            text += crlf;
+        }
     }
     return text;
 }

@@ -44,8 +44,8 @@ struct TopicItem {
 // target for a file or URL item (none when the target is empty).
 QString itemKey(const TopicItem& item);
 
-// One node of the topic tree. Ids are handed out in insertion order and never reused, so the
-// widgets can hold them while nodes come and go.
+// The values of one node of the topic tree, copied out of it. Ids are handed out in
+// insertion order and never reused, so the widgets can hold them while nodes come and go.
 struct TopicNode {
     int id = 0;
     int parent = 0; // 0 for a group
@@ -53,7 +53,6 @@ struct TopicNode {
     QString text;
     int image = 0;
     QString target; // files and web addresses only
-    QList<int> children;
 
     TopicNodeKind kind() const { return *kindOfImage(image); }
     // The picture shown while the node is selected: an open folder for a topic.

@@ -179,10 +179,10 @@ void SidePanel::showTree(int index) {
         m_trees[i]->setVisible(i == index);
 }
 
-const TopicNode* SidePanel::selectedNode() const {
+std::optional<TopicNode> SidePanel::selectedNode() const {
     const auto selected = m_trees[TopicTreeView]->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
-        return nullptr;
+        return std::nullopt;
     return topics().tree.node(selected.first().data(NodeRole).toInt());
 }
 
@@ -214,11 +214,10 @@ void SidePanel::OpenItem(int tree) {
     const int index = row.data(NodeRole).toInt();
     QString target;
     if (tree == TopicTreeView) {
-        if (const TopicNode* n = topics().tree.node(index))
-            target = n->target;
+        target = topics().tree.targetOf(index).toString();
     } else {
         const FlatList& list = tree == BookmarkTreeView ? topics().bookmarks : topics().files;
-        target = list.nodes().value(index).target;
+        target = list.node(index).target;
     }
     // A target that is gone may still have a display name that opens.
     if (!openTarget(m_shell, target))
@@ -226,7 +225,7 @@ void SidePanel::OpenItem(int tree) {
 }
 
 void SidePanel::copySelected() {
-    const TopicNode* n = selectedNode();
+    const auto n = selectedNode();
     if (!n || n->image < TopicImage::Text)
         return;
     setClipboardText(n->image == TopicImage::Text ? n->text : n->target);
@@ -241,26 +240,26 @@ void SidePanel::newTopic() {
 }
 
 void SidePanel::changeTopic() {
-    const TopicNode* n = selectedNode();
+    const auto n = selectedNode();
     if (n && isItemKind(n->kind()))
-        editTopic(int(TopicEditor::Mode::Change), n);
+        editTopic(int(TopicEditor::Mode::Change), &*n);
 }
 
 void SidePanel::addTopic() {
-    const TopicNode* n = selectedNode();
+    const auto n = selectedNode();
     if (!n || !isItemKind(n->kind()))
         return;
     if (m_prompts.ask(QStringLiteral("選択されたトピックを元に新しいトピックを追加しますか？"),
                       QStringLiteral("確認")))
-        editTopic(int(TopicEditor::Mode::Add), n);
+        editTopic(int(TopicEditor::Mode::Add), &*n);
 }
 
 QString SidePanel::refusalOf(const TopicNode& holder) const {
-    const TopicNode* topic = topics().tree.node(holder.parent);
-    const TopicNode* group = topic ? topics().tree.node(topic->parent) : nullptr;
-    const QString place = QStringLiteral("登録先: ") + (group ? group->text : QString()) +
-                          QStringLiteral(" の「") + (topic ? topic->text : QString()) +
-                          QStringLiteral("」");
+    const TopicTree& tree = topics().tree;
+    const int topic = holder.parent;
+    const QString place = QStringLiteral("登録先: ") +
+                          tree.textOf(tree.parentOf(topic)).toString() + QStringLiteral(" の「") +
+                          tree.textOf(topic).toString() + QStringLiteral("」");
     switch (holder.kind()) {
     case TopicNodeKind::FileItem:
     case TopicNodeKind::UrlItem:
@@ -279,9 +278,9 @@ void SidePanel::editTopic(int modeNumber, const TopicNode* source) {
     const int sourceId = source ? source->id : 0;
     TopicEditor editor(m_window, mode, m_prompts, m_shell, m_programDir, QDir::homePath());
     if (source) {
-        const TopicNode* topic = topics().tree.node(source->parent);
-        const TopicNode* group = topics().tree.node(topic->parent);
-        editor.fillFrom(*source, topic->text, group->text);
+        const TopicTree& tree = topics().tree;
+        editor.fillFrom(*source, tree.textOf(source->parent).toString(),
+                        tree.textOf(tree.parentOf(source->parent)).toString());
     }
     // An item whose key another item holds is refused with the reason, while the dialog is
     // still open. The item being changed may keep its own key, and one added from an item
@@ -308,7 +307,7 @@ void SidePanel::editTopic(int modeNumber, const TopicNode* source) {
             ? tree.changeItem(sourceId, groupText, topicName, item)
             : tree.registerItem(groupText, topicName, item, sharedHolder(item));
     if (!done.inserted()) { // the refusal above keeps this from happening; never silently
-        if (const TopicNode* held = tree.node(done.id))
+        if (const auto held = tree.node(done.id))
             m_prompts.exclamation(refusalOf(*held), QStringLiteral("注意"));
         return;
     }
@@ -326,7 +325,7 @@ void SidePanel::editTopic(int modeNumber, const TopicNode* source) {
 
 void SidePanel::deleteTopic() {
     emit clicked();
-    const TopicNode* n = selectedNode();
+    const auto n = selectedNode();
     if (!n) {
         m_prompts.stop(QStringLiteral("トピックが選択されていません。"), QStringLiteral("警告"));
         return;

@@ -71,7 +71,7 @@ private:
     void showTree(int index);
     void copySelected();
     // The topic-tree node selected, or nullptr.
-    const TopicNode* selectedNode() const;
+    std::optional<TopicNode> selectedNode() const;
     void editTopic(int mode, const TopicNode* source);
     // Why an item cannot be registered while holder holds its key.
     QString refusalOf(const TopicNode& holder) const;

@@ -64,17 +64,19 @@ QModelIndex TopicItemModel::index(int row, int column, const QModelIndex& parent
     switch (tagOf(parent)) {
     case RootTag:
         if (numberOf(parent) == TopicRoot) {
-            const QList<int>& groups = m_topics.tree.children(0);
-            return row < groups.size() ? createIndex(row, 0, idOf(NodeTag, groups[row]))
-                                       : QModelIndex();
+            const std::span<const int> groups = m_topics.tree.children(0);
+            return std::size_t(row) < groups.size()
+                       ? createIndex(row, 0, idOf(NodeTag, groups[std::size_t(row)]))
+                       : QModelIndex();
         } else {
             const Tag tag = numberOf(parent) == BookmarkRoot ? BookmarkTag : FileTag;
             return row < flat(tag).size() ? createIndex(row, 0, idOf(tag, row)) : QModelIndex();
         }
     case NodeTag: {
-        const QList<int>& children = m_topics.tree.children(int(numberOf(parent)));
-        return row < children.size() ? createIndex(row, 0, idOf(NodeTag, children[row]))
-                                     : QModelIndex();
+        const std::span<const int> children = m_topics.tree.children(int(numberOf(parent)));
+        return std::size_t(row) < children.size()
+                   ? createIndex(row, 0, idOf(NodeTag, children[std::size_t(row)]))
+                   : QModelIndex();
     }
     default:
         return {};
@@ -88,8 +90,9 @@ QModelIndex TopicItemModel::parent(const QModelIndex& child) const {
     case RootTag:
         return {};
     case NodeTag: {
-        const TopicNode* n = m_topics.tree.node(int(numberOf(child)));
-        return n ? parentOfNode(n->parent) : QModelIndex();
+        const int id = int(numberOf(child));
+        return m_topics.tree.contains(id) ? parentOfNode(m_topics.tree.parentOf(id))
+                                          : QModelIndex();
     }
     case BookmarkTag:
         return rootIndex(BookmarkRoot);
@@ -135,12 +138,13 @@ bool TopicItemModel::rowOf(const QModelIndex& index, QString* text, int* image,
         return false;
     switch (tagOf(index)) {
     case NodeTag: {
-        const TopicNode* n = m_topics.tree.node(int(numberOf(index)));
-        if (!n)
+        const TopicTree& tree = m_topics.tree;
+        const int id = int(numberOf(index));
+        if (!tree.contains(id))
             return false;
-        *text = n->text;
-        *image = n->image;
-        *target = n->target;
+        *text = tree.textOf(id).toString();
+        *image = tree.imageOf(id);
+        *target = tree.targetOf(id).toString();
         return true;
     }
     case BookmarkTag:
@@ -149,10 +153,9 @@ bool TopicItemModel::rowOf(const QModelIndex& index, QString* text, int* image,
         const qsizetype row = numberOf(index);
         if (row >= list.size())
             return false;
-        const FlatNode& n = list.nodes().at(row);
-        *text = n.text;
-        *image = n.image;
-        *target = n.target;
+        *text = list.textOf(row).toString();
+        *image = list.imageOf(row);
+        *target = list.targetOf(row).toString();
         return true;
     }
     default:

@@ -13,7 +13,7 @@ inline std::string dump(const TopicTree& tree) {
         for (const int t : tree.children(g)) {
             out += QStringLiteral("  ") + tree.node(t)->text + u'\n';
             for (const int i : tree.children(t)) {
-                const TopicNode* n = tree.node(i);
+                const auto n = tree.node(i);
                 out += QStringLiteral("    %1 %2").arg(n->image).arg(n->text);
                 if (!n->target.isEmpty())
                     out += QStringLiteral(" -> ") + n->target;

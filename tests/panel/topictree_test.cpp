@@ -252,7 +252,7 @@ TEST(TopicTree, ChangeMovesTheItemOrKeepsItWhereItWas) {
     // Keeping its own key (a new display name) is no collision; the item goes last.
     const auto renamed = tree.changeItem(site, day1, s("t"), url("renamed", "http://a/"));
     ASSERT_TRUE(renamed.inserted());
-    EXPECT_EQ(tree.node(site), nullptr);
+    EXPECT_FALSE(tree.node(site));
     EXPECT_EQ(tree.lastInserted(), renamed.id);
     // A keyless twin keeps the address it had, still keyless: renaming it is no collision.
     const auto twin = tree.changeItem(loaded, day1, s("t"), url("twin2", "http://a/"));
@@ -281,13 +281,13 @@ TEST(TopicTree, RemoveTakesTheSubtreeAndFreesItsKeys) {
     ASSERT_EQ(tree.size(), 8);
 
     ASSERT_TRUE(tree.remove(a));
-    EXPECT_TRUE(tree.children(topicT).isEmpty());
+    EXPECT_TRUE(tree.children(topicT).empty());
     EXPECT_EQ(tree.size(), 7);
 
     ASSERT_TRUE(tree.remove(group1));
     EXPECT_EQ(tree.size(), 3);
-    EXPECT_EQ(tree.node(topicT), nullptr);
-    EXPECT_TRUE(tree.children(topicT).isEmpty());
+    EXPECT_FALSE(tree.node(topicT));
+    EXPECT_TRUE(tree.children(topicT).empty());
     EXPECT_FALSE(tree.remove(topicT));
     for (const char* key : {"A20020614", "TOPICt20020614", "TOPICu20020614", "/f", "Keya"})
         EXPECT_EQ(tree.find(s(key)), 0) << key;
@@ -303,7 +303,7 @@ TEST(TopicTree, RemoveTakesTheSubtreeAndFreesItsKeys) {
 
     ASSERT_TRUE(tree.remove(again.id));
     EXPECT_EQ(tree.lastInserted(), tree.find(s("TOPICt20020614")));
-    for (const int root : QList<int>(tree.children()))
+    for (const int root : QList<int>(tree.children().begin(), tree.children().end()))
         tree.remove(root);
     EXPECT_TRUE(tree.isEmpty());
     EXPECT_EQ(tree.lastInserted(), 0);
@@ -346,4 +346,102 @@ TEST(TopicFlatList, KeysStayDistinctForTheSameTarget) {
     // An entry whose target line never came has no key and no target.
     const qsizetype bare = list.append(s("e"), TopicImage::Url);
     EXPECT_EQ(list.nodes().at(bare), (FlatNode{{}, s("e"), TopicImage::Url, {}}));
+}
+
+// Years of use: thousands of registrations, changes and removals over many days, with file
+// targets given again later. Every key stays findable through all of it, and a copy of the
+// tree is a tree of its own.
+TEST(TopicTree, ThousandsOfEditsKeepEveryKeyWhereItIs) {
+    TopicTree tree;
+    std::vector<int> items;
+    unsigned seed = 20020614;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    auto dayText = [](unsigned d) {
+        return QStringLiteral("%1/%2/%3")
+            .arg(2000 + d / 300)
+            .arg(d / 25 % 12 + 1, 2, 10, QLatin1Char('0'))
+            .arg(d % 25 + 1, 2, 10, QLatin1Char('0'));
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const QString day = dayText(next(900));
+        const QString topic = QStringLiteral("話題%1").arg(next(4));
+        const QString number = QString::number(next(3000));
+        switch (next(6)) {
+        case 0:
+        case 1: {
+            const TopicItem item{TopicImage::Text, QStringLiteral("メモ") + number, {}};
+            if (const auto done = tree.registerItem(day, topic, item); done.inserted())
+                items.push_back(done.id);
+            break;
+        }
+        case 2: {
+            const TopicItem item{TopicImage::File, QStringLiteral("資料"),
+                                 QStringLiteral("/文書/") + number};
+            if (const auto done = tree.registerItem(day, topic, item); done.inserted())
+                items.push_back(done.id);
+            break;
+        }
+        case 3: { // read from a file: kept even when its target is held elsewhere
+            const int t = tree.registerItem(day, topic, {TopicImage::Text, day + topic, {}}).id;
+            if (const int id = tree.addLoadedItem(tree.parentOf(t), TopicImage::Url, u"サイト",
+                                                  QStringLiteral("http://x/") + number))
+                items.push_back(id);
+            break;
+        }
+        case 4:
+            if (!items.empty()) {
+                const int id = items[next(unsigned(items.size()))];
+                if (tree.changeItem(id, day, topic,
+                                    {TopicImage::File, u"別"_qs, QStringLiteral("/文書/") + number})
+                        .inserted())
+                    items.push_back(tree.lastInserted());
+            }
+            break;
+        default:
+            if (!items.empty()) {
+                // Now and then a whole topic or day goes.
+                int id = items[next(unsigned(items.size()))];
+                for (unsigned up = next(3); up > 0 && tree.contains(id); --up)
+                    id = tree.parentOf(id);
+                tree.remove(id);
+            }
+            break;
+        }
+    }
+    ASSERT_GT(tree.size(), 2000);
+
+    qsizetype keyed = 0;
+    for (const int id : tree.inOrder()) {
+        const auto n = tree.node(id);
+        ASSERT_TRUE(n);
+        EXPECT_GE(tree.rowOf(id), 0);
+        if (n->kind() == TopicNodeKind::Group || n->kind() == TopicNodeKind::Topic) {
+            ASSERT_FALSE(n->key.isEmpty()) << n->text.toStdString();
+        }
+        if (n->key.isEmpty())
+            continue;
+        ++keyed;
+        ASSERT_EQ(tree.find(n->key), id) << n->key.toStdString();
+        if (isItemKind(n->kind())) {
+            EXPECT_EQ(n->key, itemKey({n->image, n->text, n->target}));
+        }
+    }
+    // A key freed by a removal is taken again.
+    const TopicItem last = file("最後", "/文書/最後");
+    const int lastId = tree.registerItem(day1, s("t"), last).id;
+    ASSERT_TRUE(tree.remove(lastId));
+    EXPECT_EQ(tree.find(last.target), 0);
+    EXPECT_TRUE(tree.registerItem(day2, s("t"), last).inserted());
+
+    TopicTree copy = tree;
+    EXPECT_EQ(dump(copy), dump(tree));
+    const std::string before = dump(tree);
+    for (const int root : QList<int>(copy.children().begin(), copy.children().end()))
+        copy.remove(root);
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(dump(tree), before);
+    EXPECT_GT(keyed, 1000);
 }
