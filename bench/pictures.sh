@@ -38,8 +38,9 @@ for _ in range(runs):
         shown[v].append(s)
         memory[v].append(m)
 for v in variants:
-    size = os.path.getsize(f"{work}/{v}/zeruriru4") / 1024 / 1024
+    size = sum(os.path.getsize(f"{work}/{v}/{f}")
+               for f in ("zeruriru4", "libzeruriru4-window.so")) / 1024 / 1024
     print(f"{v:10} shown {statistics.median(shown[v]):6.1f} ms  peak "
-          f"{statistics.median(memory[v]) / 1024:5.1f} MiB  executable {size:4.2f} MB  "
+          f"{statistics.median(memory[v]) / 1024:5.1f} MiB  program {size:4.2f} MB  "
           f"(starts: {' '.join(f'{t:.0f}' for t in shown[v])})")
 PY

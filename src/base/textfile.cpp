@@ -1,5 +1,7 @@
 #include "base/textfile.h"
 
+#include "base/cp932table.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,12 +85,6 @@ QByteArray encodeWithReferences(const QString& text) {
     return out;
 }
 
-// A CP932 lead byte: the first of a two-byte character.
-bool isLeadByte(char byte) {
-    const auto b = static_cast<unsigned char>(byte);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 } // namespace
 
 bool isEncodable(char32_t codePoint) {
@@ -105,18 +101,39 @@ QByteArray encode(const QString& text) {
     return encoder.encode(text);
 }
 
-QString decode(const QByteArray& bytes) {
-    QStringDecoder decoder(codecName, flags);
-    QString text;
-    if (!bytes.isEmpty() && isLeadByte(bytes.back())) {
-        // The codec keeps a lead byte at the very end back, waiting for its second byte,
-        // even when stateless: a line feed after it makes it show as an invalid byte.
-        text = decoder.decode(bytes + '\n');
-        if (text.endsWith(u'\n'))
-            text.chop(1);
-    } else {
-        text = decoder.decode(bytes);
+namespace {
+
+// Bytes to text through the table made from the codec, with the codec's answers exactly.
+QString decodeBytes(const QByteArray& bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const start = out;
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* const end = in + bytes.size();
+    while (in < end) {
+        const unsigned char b = *in++;
+        const int lead = cp932::leadIndex(b);
+        if (lead < 0) {
+            *out++ = cp932::single[b];
+        } else if (in < end) {
+            const char16_t pair = cp932::pairs[lead][*in];
+            *out++ = pair ? pair : cp932::loneLead[lead];
+            in += pair ? 1 : 0;
+        } else {
+            // The codec holds a lead byte at the very end back, waiting for its second byte;
+            // it reads as it would before a line feed.
+            const char16_t pair = cp932::pairs[lead]['\n'];
+            *out++ = pair ? pair : cp932::loneLead[lead];
+        }
     }
+    text.truncate(out - start);
+    return text;
+}
+
+} // namespace
+
+QString decode(const QByteArray& bytes) {
+    const QString text = decodeBytes(bytes);
     if (!text.contains(QLatin1String("&#")))
         return text;
 

@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(TextFile, SplitsAtCrLfAndLoneCr) {
     EXPECT_EQ(textfile::splitLines(QStringLiteral("a\r\nb\rc\nd\r\n")),
@@ -93,6 +95,43 @@ TEST(TextFile, InvalidBytesStillDecode) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(textfile::decode(c.bytes), c.text);
     }
+}
+
+// Files are read through a table made from the system's codec at build time. It must read
+// every byte, every pair and any mix of them exactly as the codec does (a lead byte at the
+// very end as before a line feed).
+TEST(TextFile, ReadsEveryByteAndPairAsTheSystemCodecDoes) {
+    const auto codec = [](const QByteArray& bytes) {
+        QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
+        QString text = decoder.decode(bytes + '\n');
+        text.chop(1);
+        return text;
+    };
+    std::vector<QByteArray> samples;
+    for (int first = 0; first < 256; ++first) {
+        samples.emplace_back(1, char(first));
+        for (int second = 0; second < 256; ++second)
+            samples.push_back(QByteArray(1, char(first)) + char(second));
+    }
+    // Runs mixing lead bytes, bytes that may or may not follow them, and bytes of no use.
+    const QByteArray alphabet("\x81\x82\x88\x9f\xe0\xea\xfc\x40\x7e\x7f\x80\xa0\xa1\xdf\xfd"
+                              "\xff\x00\x0a\x0d\x1a\x5c\x3f!z",
+                              24);
+    quint32 seed = 932;
+    for (int n = 0; n < 20000; ++n) {
+        QByteArray bytes;
+        for (int k = 1 + n % 17; k > 0; --k) {
+            seed = seed * 1664525u + 1013904223u;
+            bytes += alphabet.at(qsizetype((seed >> 16) % quint32(alphabet.size())));
+        }
+        samples.push_back(bytes);
+    }
+    int differ = 0;
+    for (const QByteArray& bytes : samples) {
+        if (textfile::decode(bytes) != codec(bytes) && ++differ <= 5)
+            ADD_FAILURE() << "bytes " << bytes.toHex(' ').constData();
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(TextFile, WritesTextAndOneLineBreakThenReadsItBack) {
