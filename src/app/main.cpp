@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <dlfcn.h>
 
@@ -93,11 +94,24 @@ int runWindow(int argc, char** argv, const QString& executableDir) {
     return 1;
 }
 
+// The folder of the running executable, as QCoreApplication::applicationDirPath() finds it,
+// without an application object; empty when the system cannot say.
+QString ownFolder() {
+    const QString file = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return file.isEmpty() ? QString() : QFileInfo(file).path();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Zeruriru4"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZERURIRU4_VERSION));
+    // A start without arguments, the usual one, goes straight to the window: the command
+    // line's application object would cost the window's start a few milliseconds.
+    if (argc <= 1) {
+        if (const QString folder = ownFolder(); !folder.isEmpty())
+            return runWindow(argc, argv, folder);
+    }
     int exitCode = 0;
     QString executableDir;
     if (answeredCommandLine(argc, argv, &exitCode, &executableDir))

@@ -22,7 +22,7 @@ quint64 cacheKey(const PictureKey& key) {
 }
 
 struct Picture {
-    QImage image;
+    QPixmap pixmap; // shared by every copy handed out
     bool packed = false;
 };
 
@@ -42,15 +42,16 @@ QPixmap cached(Kind kind, int index, QSize size, qreal scale = screenScale()) {
     auto found = cache.constFind(cacheKey(key));
     if (found == cache.constEnd()) {
         Picture picture;
-        picture.image = packedPicture(key);
-        picture.packed = !picture.image.isNull();
+        QImage image = packedPicture(key);
+        picture.packed = !image.isNull();
         if (!picture.packed)
-            picture.image = draw(key);
+            image = draw(key);
+        picture.pixmap = QPixmap::fromImage(std::move(image));
         found = cache.insert(cacheKey(key), picture);
     }
     if (!found->packed)
         ++unpackedRequests;
-    return QPixmap::fromImage(found->image);
+    return found->pixmap;
 }
 
 int checked(int index, int count) {
