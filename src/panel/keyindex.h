@@ -41,8 +41,10 @@ public:
 
     // The number must not be in the set yet, nor its key.
     template <typename KeyOf> void insert(QStringView key, int number, const KeyOf& keyOf) {
+        // Filled to three quarters at most, marks of removed numbers included; then made anew
+        // with room for twice the numbers it holds.
         if ((m_filled + 1) * 4 > m_places.size() * 3)
-            rebuild(std::max<std::size_t>(16, m_count * 4 + 4), keyOf);
+            rebuild(std::max<std::size_t>(16, (m_count + 1) * 2), keyOf);
         const std::size_t mask = m_places.size() - 1;
         std::size_t at = qHash(key) & mask;
         while (m_places[at] != Empty && m_places[at] != Gone)
