@@ -14,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for v in raw compressed drawn; do
   dir=build-rel-$v
-  [ $v = compressed ] && dir=build-release # the packing built by default, as bench/startup.sh uses
+  [ $v = raw ] && dir=build-release # the packing built by default, as bench/startup.sh uses
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZERURIRU4_PICTURES=$v >/dev/null
   cmake --build "$dir" --target zeruriru4 >/dev/null
