@@ -44,10 +44,8 @@ void FlatList::reserve(qsizetype size, qsizetype characters) {
 
 qsizetype FlatList::append(QStringView text, int image) {
     Entry e;
-    e.at = quint32(m_chars.size());
-    e.textSize = quint32(text.size());
+    e.texts = TextPair::append(m_chars, text);
     e.image = image;
-    m_chars.append(text.utf16(), std::size_t(text.size()));
     m_entries.push_back(e);
     return size() - 1;
 }
@@ -63,16 +61,7 @@ void FlatList::setTarget(qsizetype index, int serial, QStringView target) {
         m_keys.erase(viewOf(key), number);
         e.serial = -1;
     }
-    // The entry read last is completed in place; any other moves its text to the end.
-    if (std::size_t(e.at) + e.textSize + e.targetSize != m_chars.size()) {
-        const std::u16string text(m_chars, e.at, e.textSize);
-        e.at = quint32(m_chars.size());
-        m_chars += text;
-    } else {
-        m_chars.resize(std::size_t(e.at) + e.textSize);
-    }
-    m_chars.append(target.utf16(), std::size_t(target.size()));
-    e.targetSize = quint32(target.size());
+    e.texts.setTarget(m_chars, target);
     e.serial = freeSerial(serial, target);
     KeyText key;
     buildFlatKey(key, e.serial, target);
@@ -91,12 +80,12 @@ void FlatList::setImage(qsizetype index, int image) {
 
 QStringView FlatList::textOf(qsizetype index) const {
     const Entry& e = m_entries[std::size_t(index)];
-    return QStringView(m_chars.data() + e.at, qsizetype(e.textSize));
+    return e.texts.text(m_chars);
 }
 
 QStringView FlatList::targetOf(qsizetype index) const {
     const Entry& e = m_entries[std::size_t(index)];
-    return QStringView(m_chars.data() + e.at + e.textSize, qsizetype(e.targetSize));
+    return e.texts.target(m_chars);
 }
 
 FlatNode FlatList::node(qsizetype index) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/keyindex.h"
+#include "panel/textpair.h"
 
 #include <QList>
 #include <QString>
@@ -50,9 +51,7 @@ public:
 
 private:
     struct Entry {
-        quint32 at = 0; // where the text starts in m_chars; the target follows it
-        quint32 textSize = 0;
-        quint32 targetSize = 0;
+        TextPair texts; // in m_chars
         int image = 0;
         int serial = -1; // -1: no key yet
     };

@@ -107,11 +107,11 @@ const TopicTree::Slot* TopicTree::slot(int id) const {
 }
 
 QStringView TopicTree::textOf(const Slot& s) const {
-    return QStringView(m_chars.data() + s.at, qsizetype(s.textSize));
+    return s.texts.text(m_chars);
 }
 
 QStringView TopicTree::targetOf(const Slot& s) const {
-    return QStringView(m_chars.data() + s.at + s.textSize, qsizetype(s.targetSize));
+    return s.texts.target(m_chars);
 }
 
 int TopicTree::parentOf(int id) const {
@@ -197,12 +197,8 @@ int TopicTree::append(int parent, bool keyed, QStringView text, int image, QStri
     Slot s;
     s.parent = parent;
     s.image = image;
-    s.at = quint32(m_chars.size());
-    s.textSize = quint32(text.size());
-    s.targetSize = quint32(target.size());
+    s.texts = TextPair::append(m_chars, text, target);
     s.keyed = keyed;
-    m_chars.append(text.utf16(), std::size_t(text.size()));
-    m_chars.append(target.utf16(), std::size_t(target.size()));
     const auto kind = kindOfImage(image);
     if (!isItemKind(*kind)) {
         s.children = int(m_children.size());
@@ -279,17 +275,7 @@ bool TopicTree::setTarget(int item, QStringView target) {
     if (kind != TopicNodeKind::FileItem && kind != TopicNodeKind::UrlItem)
         return false;
     releaseKey(item);
-    // The texts of the node last added sit at the end and are completed in place; any other
-    // node's text moves to the end with its new target after it.
-    if (std::size_t(s->at) + s->textSize + s->targetSize != m_chars.size()) {
-        const std::u16string text(m_chars, s->at, s->textSize);
-        s->at = quint32(m_chars.size());
-        m_chars += text;
-    } else {
-        m_chars.resize(std::size_t(s->at) + s->textSize);
-    }
-    m_chars.append(target.utf16(), std::size_t(target.size()));
-    s->targetSize = quint32(target.size());
+    s->texts.setTarget(m_chars, target);
     if (!target.isEmpty() && !findItem(target)) {
         s->keyed = true;
         insertItem(target, item);

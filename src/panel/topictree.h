@@ -3,6 +3,7 @@
 #include "panel/topicnode.h"
 
 #include "panel/keyindex.h"
+#include "panel/textpair.h"
 
 #include <QList>
 #include <QString>
@@ -138,10 +139,8 @@ private:
     };
     struct Slot {
         int parent = 0;
-        int image = 0;  // 0: removed
-        quint32 at = 0; // where the text starts in m_chars; the target follows it
-        quint32 textSize = 0;
-        quint32 targetSize = 0;
+        int image = 0;      // 0: removed
+        TextPair texts;     // in m_chars
         int children = -1;  // a group's or topic's list in m_children
         bool keyed = false; // the node holds its key
     };
