@@ -56,31 +56,29 @@ QModelIndex TopicItemModel::indexOfNode(int id) const {
     return row < 0 ? QModelIndex() : createIndex(row, 0, idOf(NodeTag, id));
 }
 
+std::optional<int> TopicItemModel::treeParentOf(const QModelIndex& parent) const {
+    if (tagOf(parent) == NodeTag)
+        return int(numberOf(parent));
+    if (tagOf(parent) == RootTag && numberOf(parent) == TopicRoot)
+        return 0;
+    return std::nullopt;
+}
+
 QModelIndex TopicItemModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column != 0)
         return {};
     if (!parent.isValid())
         return row <= FileRoot ? createIndex(row, 0, idOf(RootTag, row)) : QModelIndex();
-    switch (tagOf(parent)) {
-    case RootTag:
-        if (numberOf(parent) == TopicRoot) {
-            const std::span<const int> groups = m_topics.tree.children(0);
-            return std::size_t(row) < groups.size()
-                       ? createIndex(row, 0, idOf(NodeTag, groups[std::size_t(row)]))
-                       : QModelIndex();
-        } else {
-            const Tag tag = numberOf(parent) == BookmarkRoot ? BookmarkTag : FileTag;
-            return row < flat(tag).size() ? createIndex(row, 0, idOf(tag, row)) : QModelIndex();
-        }
-    case NodeTag: {
-        const std::span<const int> children = m_topics.tree.children(int(numberOf(parent)));
+    if (const auto node = treeParentOf(parent)) {
+        const std::span<const int> children = m_topics.tree.children(*node);
         return std::size_t(row) < children.size()
                    ? createIndex(row, 0, idOf(NodeTag, children[std::size_t(row)]))
                    : QModelIndex();
     }
-    default:
+    if (tagOf(parent) != RootTag)
         return {};
-    }
+    const Tag tag = numberOf(parent) == BookmarkRoot ? BookmarkTag : FileTag;
+    return row < flat(tag).size() ? createIndex(row, 0, idOf(tag, row)) : QModelIndex();
 }
 
 QModelIndex TopicItemModel::parent(const QModelIndex& child) const {
@@ -107,21 +105,12 @@ int TopicItemModel::rowCount(const QModelIndex& parent) const {
         return FileRoot + 1;
     if (parent.column() != 0)
         return 0;
-    switch (tagOf(parent)) {
-    case RootTag:
-        switch (numberOf(parent)) {
-        case TopicRoot:
-            return int(m_topics.tree.children(0).size());
-        case BookmarkRoot:
-            return int(m_topics.bookmarks.size());
-        default:
-            return int(m_topics.files.size());
-        }
-    case NodeTag:
-        return int(m_topics.tree.children(int(numberOf(parent))).size());
-    default:
+    if (const auto node = treeParentOf(parent))
+        return int(m_topics.tree.children(*node).size());
+    if (tagOf(parent) != RootTag)
         return 0;
-    }
+    return int(numberOf(parent) == BookmarkRoot ? m_topics.bookmarks.size()
+                                                : m_topics.files.size());
 }
 
 int TopicItemModel::columnCount(const QModelIndex&) const {

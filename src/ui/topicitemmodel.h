@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class Shell;
 
@@ -66,6 +67,9 @@ private:
     static qsizetype numberOf(const QModelIndex& index) { return numberOf(index.internalId()); }
 
     const FlatList& flat(Tag tag) const;
+    // The topic tree node whose children the rows under parent are: 0 for the topic tree's
+    // root row, nothing for the flat lists' rows.
+    std::optional<int> treeParentOf(const QModelIndex& parent) const;
     QModelIndex parentOfNode(int parent) const;
     // The text, picture number and target of a row; false for a root row or a stale index.
     bool rowOf(const QModelIndex& index, QString* text, int* image, QString* target) const;
