@@ -116,7 +116,7 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
     if (m_window.diaryDir().isEmpty())
         return StartResult::NoDiaryDir;
 
-    m_window.prepare(installedFontFamilies());
+    m_window.prepare(installedFontFamilies);
     m_started = true;
     // What a program that did not end normally left unsaved is offered back first.
     m_window.offerDraft();

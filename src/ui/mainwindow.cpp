@@ -148,10 +148,10 @@ void MainWindow::stackControls() {
     const QList<QWidget*> windowed =
         QList<QWidget*>{m_calendar->panel()} + m_editor->windowedControls() +
         m_weather->windowedControls() + m_sidePanel->windowedControls() +
-        QList<QWidget*>{m_statusBar->bar(), m_editor->photoPanel(), m_outputPanel->panel(),
-                        m_settingsPanel->panel()};
+        QList<QWidget*>{m_statusBar->bar(), m_editor->photoPanel(), m_outputPanel->panel()};
     for (QWidget* w : windowed)
         w->raise();
+    // The settings panel, made when first shown, comes to the front each time it is shown.
 }
 
 void MainWindow::connectAreas() {
@@ -290,15 +290,15 @@ QString MainWindow::shownDiaryDir() const {
     return m_settingsPanel->shownDiaryDir();
 }
 
-void MainWindow::prepare(const QStringList& fontFamilies) {
+void MainWindow::prepare(std::function<QStringList()> fontFamilies) {
     m_settingsPanel->showDiaryDir(m_diaryDir);
     m_settingsPanel->showFont(m_editor->bodyFont());
-    m_settingsPanel->offerFonts(fontFamilies);
+    m_settingsPanel->offerFonts(std::move(fontFamilies));
 
     QDir().mkdir(DiaryFolderPath(m_diaryDir));
 
     m_todayText = m_today.toString(QStringLiteral("yyyy/MM/dd"));
-    m_settingsPanel->panel()->setToolTip(m_todayText);
+    m_settingsPanel->setToolTip(m_todayText);
     setSelectedDate(m_todayText);
     setShownMonth(m_todayText.left(7));
     m_diaryDir = StripTrailingSeparator(m_diaryDir);
@@ -318,7 +318,6 @@ void MainWindow::prepare(const QStringList& fontFamilies) {
     m_sidePanel->placeFromDesign(d);
 
     m_editor->photoPanel()->move(twips::toPixels(15), twips::toPixels(1440));
-    m_settingsPanel->panel()->move(twips::toPixels(5640), twips::toPixels(1440));
     m_outputPanel->panel()->move(twips::toPixels(1200), twips::toPixels(1440));
     m_positionTimer->start();
 }

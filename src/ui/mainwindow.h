@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class BackgroundWriter;
@@ -60,8 +61,9 @@ public:
     void setDiaryDir(const QString& dir);
     QString shownDiaryDir() const;
     // The steps after the settings: folder label, fonts, "Diary" folder, dates, calendar,
-    // status bar, window height, splitter, panel places, position timer.
-    void prepare(const QStringList& fontFamilies);
+    // status bar, window height, splitter, panel places, position timer. The installed
+    // font families are asked for when the settings panel is first shown.
+    void prepare(std::function<QStringList()> fontFamilies);
 
     // ---- the operations on the entry, the month and the pages ----
     void MenuClick(int command);

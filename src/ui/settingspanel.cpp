@@ -24,11 +24,76 @@
 using namespace design;
 using namespace controlvalues;
 
+namespace {
+
+// The header layouts both modes offer; the month sheet has one more.
+QStringList headerFormats() {
+    return {QStringLiteral("日付"),
+            QStringLiteral("タイトル　　　　　　　　　　　　　　　　　日付"),
+            QStringLiteral("タイトル　　　")};
+}
+QStringList sheetLabelFormats() {
+    return headerFormats() << QStringLiteral("日付　　　　　　　　　　　　　　　　　タイトル");
+}
+
+// A check box's state from a stored value: "0", "1", or "2" for greyed.
+std::optional<Qt::CheckState> checkState(const std::optional<qint16>& value) {
+    if (!value || *value < 0 || *value > 2)
+        return std::nullopt;
+    return *value == 0 ? Qt::Unchecked : *value == 1 ? Qt::Checked : Qt::PartiallyChecked;
+}
+qint16 checkStateValue(Qt::CheckState state) {
+    return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
+}
+void showCheckState(QCheckBox* box, Qt::CheckState state) {
+    if (state == Qt::PartiallyChecked)
+        box->setTristate(true);
+    box->setCheckState(state);
+}
+
+} // namespace
+
 SettingsPanel::SettingsPanel(QWidget* window, Shell& shell)
     : QObject(window)
     , m_window(window)
-    , m_shell(shell) {
-    m_panel = design::panel(window, QStringLiteral("Picture2"), 5640, 1440, 5925, 5010);
+    , m_shell(shell) {}
+
+const SettingsPanel::Values& SettingsPanel::values() const {
+    if (!m_panel)
+        return m_values;
+    Values& v = m_values;
+    v.diaryDir = m_diaryDirLabel->text();
+    v.fontName = m_fontBox->currentText();
+    v.fontSize = m_fontSizeLabel->text();
+    v.frameName = m_frameNameBox->currentText();
+    v.pictureDir = m_pictureDirEdit->text();
+    v.backMusic = m_musicEdit->text();
+    v.baseFontSize = m_baseFontSizeEdit->text();
+    v.backColor = swatchValue(m_backColorSwatch);
+    v.textColor = swatchValue(m_textColorSwatch);
+    v.titleBack = swatchValue(m_titleBackSwatch);
+    v.titleColor = swatchValue(m_titleColorSwatch);
+    v.clickRead = m_clickRead->checkState();
+    v.titleDraw = m_titleDraw->checkState();
+    v.photoDiary = m_photoDiary->checkState();
+    v.titlePoint = m_titlePoint->checkState();
+    v.titleFormat = m_titleFormatBox->currentIndex();
+    v.labelFormat = m_labelFormatBox->currentIndex();
+    v.modeIndex = m_diaryModes[0]->isChecked() ? 0 : 1;
+    v.outStyle = 3;
+    for (int i = 2; i >= 0; --i)
+        if (m_outStyles[i]->isChecked())
+            v.outStyle = i;
+    return v;
+}
+
+SettingsPanel::Values& SettingsPanel::valuesToChange() {
+    values();
+    return m_values;
+}
+
+void SettingsPanel::build() {
+    m_panel = design::panel(m_window, QStringLiteral("Picture2"), 5640, 1440, 5925, 5010);
     m_panel->setFrameShape(QFrame::Panel);
     m_panel->setFrameShadow(QFrame::Raised);
     colours::setBack(m_panel, colours::buttonFace());
@@ -47,7 +112,10 @@ SettingsPanel::SettingsPanel(QWidget* window, Shell& shell)
     buildGeneralPage();
     buildOutputPage();
     m_diaryDirLabel->setTextFormat(Qt::PlainText);
+    m_panel->setToolTip(m_toolTip);
     m_panel->hide();
+    if (m_fontFamilies)
+        m_fontBox->addItems(m_fontFamilies());
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         m_generalPage->setVisible(index == 0);
@@ -59,6 +127,43 @@ SettingsPanel::SettingsPanel(QWidget* window, Shell& shell)
         connect(m_diaryModes[i], &QRadioButton::clicked, this,
                 [this, i] { onDiaryModeClicked(i); });
     design::onPointerMove(m_panel, [this] { emit pointerMoved(); });
+    showValues();
+}
+
+void SettingsPanel::showValues() {
+    const Values& v = m_values;
+    m_diaryDirLabel->setText(v.diaryDir);
+    m_diaryDirLabel->setToolTip(v.diaryDir);
+    m_fontBox->setCurrentText(v.fontName);
+    m_fontBox->setToolTip(v.fontNameTip);
+    m_fontSizeLabel->setText(v.fontSize);
+    m_fontSizeLabel->setToolTip(v.fontSizeTip);
+    m_frameNameBox->setCurrentText(v.frameName);
+    m_pictureDirEdit->setText(v.pictureDir);
+    m_musicEdit->setText(v.backMusic);
+    m_musicEdit->setToolTip(v.backMusic);
+    m_baseFontSizeEdit->setText(v.baseFontSize);
+    setSwatch(m_backColorSwatch, v.backColor);
+    setSwatch(m_textColorSwatch, v.textColor);
+    for (QLabel* swatch : {m_titleBackSwatch, m_sheetTitleBackSwatch})
+        setSwatch(swatch, v.titleBack);
+    for (QLabel* swatch : {m_titleColorSwatch, m_sheetTitleColorSwatch})
+        setSwatch(swatch, v.titleColor);
+    showCheckState(m_clickRead, v.clickRead);
+    showCheckState(m_titleDraw, v.titleDraw);
+    showCheckState(m_photoDiary, v.photoDiary);
+    showCheckState(m_titlePoint, v.titlePoint);
+    m_titleFormatBox->setCurrentIndex(v.titleFormat);
+    m_labelFormatBox->setCurrentIndex(v.labelFormat);
+    m_diaryModes[v.modeIndex]->setChecked(true);
+    if (v.outStyle < 3) {
+        m_outStyles[v.outStyle]->setChecked(true);
+    } else if (QAbstractButton* on = m_outStyles[0]->group()->checkedButton()) {
+        m_outStyles[0]->group()->setExclusive(false);
+        on->setChecked(false);
+        m_outStyles[0]->group()->setExclusive(true);
+    }
+    showModeStates();
 }
 
 void SettingsPanel::buildGeneralPage() {
@@ -118,10 +223,10 @@ void SettingsPanel::buildOutputPage() {
     m_outputPage = design::panel(m_panel, QStringLiteral("Picture6"), 45, 15, 5775, 4695);
     QWidget* o = m_outputPage;
     heading(o, arrayName("Label99", 7), 120, 120, 1575, QStringLiteral("日記の背景色"));
-    m_backColorSwatch = swatch(o, QStringLiteral("Label25"), 2040, 120, 0xFFFFFF);
+    m_backColorSwatch = swatch(o, QStringLiteral("Label25"), 2040, 120, m_values.backColor);
     auto* c6 = button(o, QStringLiteral("Command6"), 2400, 120, 615, 255, QStringLiteral("選択"));
     heading(o, arrayName("Label99", 8), 3240, 120, 1455, QStringLiteral("日記の文字色"));
-    m_textColorSwatch = swatch(o, QStringLiteral("Label26"), 4680, 120, 0);
+    m_textColorSwatch = swatch(o, QStringLiteral("Label26"), 4680, 120, m_values.textColor);
     auto* c7 = button(o, QStringLiteral("Command7"), 5040, 120, 615, 255, QStringLiteral("選択"));
     heading(o, arrayName("Label99", 4), 120, 480, 1575, QStringLiteral("フォントのサイズ"));
     m_baseFontSizeEdit =
@@ -131,7 +236,6 @@ void SettingsPanel::buildOutputPage() {
                             QStringLiteral("絵(写真)日記にする"), 9.75);
     m_titlePoint = checkBox(o, QStringLiteral("Check4"), 3240, 840, 2415,
                             QStringLiteral("タイトルは画像の上"), 9.75);
-    m_titlePoint->setEnabled(false);
 
     auto* frame1 = place(new QGroupBox(o), QStringLiteral("Frame1"), 120, 1200, 5655, 1335);
     auto* frame2 = place(new QGroupBox(o), QStringLiteral("Frame2"), 120, 2520, 5655, 2055);
@@ -151,27 +255,21 @@ void SettingsPanel::buildOutputPage() {
             std::max(m_diaryModes[i]->width(), m_diaryModes[i]->sizeHint().width()),
             m_diaryModes[i]->height());
     }
-    m_diaryModes[1]->setChecked(true);
 
     m_titleDraw = checkBox(frame1, QStringLiteral("Check1"), 270, 240, 2175,
                            QStringLiteral("本文へのヘッダ出力"), 9.75);
     auto* h0 =
         heading(frame1, arrayName("Label99", 0), 270, 600, 1575, QStringLiteral("ヘッダの書式"));
     m_titleFormatBox = place(new QComboBox(frame1), QStringLiteral("Combo3"), 2190, 600, 3375, 300);
-    // The header layouts both modes offer; the month sheet has one more.
-    const QStringList headerFormats = {
-        QStringLiteral("日付"), QStringLiteral("タイトル　　　　　　　　　　　　　　　　　日付"),
-        QStringLiteral("タイトル　　　")};
-    m_titleFormatBox->addItems(headerFormats);
-    m_titleFormatBox->setCurrentIndex(-1);
+    m_titleFormatBox->addItems(headerFormats());
     auto* h9 = heading(frame1, arrayName("Label99", 9), 270, 960, 1575,
                        QStringLiteral("タイトルの背景色"));
-    m_titleBackSwatch = swatch(frame1, QStringLiteral("Label28"), 1950, 960, 0xC0FFC0);
+    m_titleBackSwatch = swatch(frame1, QStringLiteral("Label28"), 1950, 960, m_values.titleBack);
     auto* c8 =
         button(frame1, QStringLiteral("Command8"), 2310, 960, 615, 255, QStringLiteral("選択"));
     auto* h10 = heading(frame1, arrayName("Label99", 10), 3120, 960, 1455,
                         QStringLiteral("タイトルの文字色"));
-    m_titleColorSwatch = swatch(frame1, QStringLiteral("Label29"), 4590, 960, 0);
+    m_titleColorSwatch = swatch(frame1, QStringLiteral("Label29"), 4590, 960, m_values.titleColor);
     auto* c9 =
         button(frame1, QStringLiteral("Command9"), 4920, 960, 615, 255, QStringLiteral("選択"));
     m_headerControls = {h9, h10, h0, m_titleBackSwatch, m_titleColorSwatch, m_titleFormatBox,
@@ -198,17 +296,17 @@ void SettingsPanel::buildOutputPage() {
         heading(frame2, arrayName("Label99", 1), 240, 1320, 1575, QStringLiteral("ヘッダの書式"));
     m_labelFormatBox =
         place(new QComboBox(frame2), QStringLiteral("Combo4"), 2160, 1320, 3375, 300);
-    m_labelFormatBox->addItems(headerFormats);
-    m_labelFormatBox->addItem(QStringLiteral("日付　　　　　　　　　　　　　　　　　タイトル"));
-    m_labelFormatBox->setCurrentIndex(-1);
+    m_labelFormatBox->addItems(sheetLabelFormats());
     auto* h3 = heading(frame2, arrayName("Label99", 3), 240, 1680, 1575,
                        QStringLiteral("タイトルの背景色"));
-    m_sheetTitleBackSwatch = swatch(frame2, QStringLiteral("Label31"), 1920, 1680, 0xC0FFC0);
+    m_sheetTitleBackSwatch =
+        swatch(frame2, QStringLiteral("Label31"), 1920, 1680, m_values.titleBack);
     auto* c12 =
         button(frame2, QStringLiteral("Command12"), 2280, 1680, 615, 255, QStringLiteral("選択"));
     auto* h2 = heading(frame2, arrayName("Label99", 2), 3090, 1680, 1455,
                        QStringLiteral("タイトルの文字色"));
-    m_sheetTitleColorSwatch = swatch(frame2, QStringLiteral("Label30"), 4560, 1680, 0);
+    m_sheetTitleColorSwatch =
+        swatch(frame2, QStringLiteral("Label30"), 4560, 1680, m_values.titleColor);
     auto* c11 =
         button(frame2, QStringLiteral("Command11"), 4890, 1680, 615, 255, QStringLiteral("選択"));
     connect(c6, &QPushButton::clicked, this, [this] { chooseColour({m_backColorSwatch}); });
@@ -225,26 +323,41 @@ void SettingsPanel::buildOutputPage() {
     m_sheetControls << m_outStyles[0] << m_outStyles[1] << m_outStyles[2] << h1 << h2 << h3
                     << m_sheetTitleColorSwatch << m_sheetTitleBackSwatch << c11 << c12
                     << m_labelFormatBox;
-    for (QWidget* w : std::as_const(m_headerControls))
-        w->setEnabled(false);
-    for (QWidget* w : std::as_const(m_sheetControls))
-        w->setEnabled(false);
     m_outputPage->hide();
 }
 
 bool SettingsPanel::isShown() const {
-    return !m_panel->isHidden();
+    return m_panel && !m_panel->isHidden();
 }
 
 void SettingsPanel::setShown(bool shown) {
+    if (!m_panel) {
+        if (!shown)
+            return;
+        build();
+    }
     m_panel->setVisible(shown);
     if (shown)
         m_panel->raise();
 }
 
-void SettingsPanel::updateDependentStates() {
+void SettingsPanel::setToolTip(const QString& text) {
+    m_toolTip = text;
+    if (m_panel)
+        m_panel->setToolTip(text);
+}
+
+void SettingsPanel::showModeStates() {
     // Taken from the boxes and the mode each time, never flipped, so no sequence of
     // clicks and mode switches can leave them the wrong way round.
+    const bool single = m_modeIndex == 0;
+    for (QWidget* w : std::as_const(m_sheetControls))
+        w->setEnabled(single);
+    m_titleDraw->setEnabled(!single);
+    updateDependentStates();
+}
+
+void SettingsPanel::updateDependentStates() {
     const bool header = m_modeIndex == 1 && m_titleDraw->checkState() != Qt::Unchecked;
     for (QWidget* w : std::as_const(m_headerControls))
         w->setEnabled(header);
@@ -260,7 +373,8 @@ void SettingsPanel::onPhotoDiaryClicked() {
 void SettingsPanel::onDiaryModeClicked(int index) {
     // A click on the option that is already on changes nothing.
     if (index == m_modeIndex) {
-        m_diaryModes[index]->setChecked(true);
+        if (m_panel)
+            m_diaryModes[index]->setChecked(true);
         return;
     }
     setModeControls(index);
@@ -268,14 +382,14 @@ void SettingsPanel::onDiaryModeClicked(int index) {
 }
 
 void SettingsPanel::setModeControls(int index) {
-    const bool single = index == 0;
     m_modeIndex = index;
+    if (!m_panel) {
+        m_values.modeIndex = index;
+        return;
+    }
     m_diaryModes[1 - index]->setChecked(false);
     m_diaryModes[index]->setChecked(true);
-    for (QWidget* w : std::as_const(m_sheetControls))
-        w->setEnabled(single);
-    m_titleDraw->setEnabled(!single);
-    updateDependentStates();
+    showModeStates();
 }
 
 void SettingsPanel::showDiaryMode(DiaryMode mode) {
@@ -290,7 +404,7 @@ void SettingsPanel::stepFontSize(int step) {
 }
 
 QString SettingsPanel::fontSizeText() const {
-    return m_fontSizeLabel->text();
+    return values().fontSize;
 }
 
 void SettingsPanel::chooseColour(std::initializer_list<QLabel*> swatches) {
@@ -306,166 +420,160 @@ void SettingsPanel::chooseColour(std::initializer_list<QLabel*> swatches) {
 void SettingsPanel::applySettings(const Settings& s) {
     // A value that did not convert, or that its control refuses, is passed over and the
     // control keeps what it had.
+    Values& v = valuesToChange();
     // An empty name is no font: the box keeps the editor's.
     if (s.fontName && !s.fontName->isEmpty())
-        m_fontBox->setCurrentText(*s.fontName);
+        v.fontName = *s.fontName;
     if (s.fontSize && *s.fontSize > 0)
-        m_fontSizeLabel->setText(QString::number(*s.fontSize));
+        v.fontSize = QString::number(*s.fontSize);
     if (s.frameName)
-        m_frameNameBox->setCurrentText(*s.frameName);
+        v.frameName = *s.frameName;
     if (s.pictureDir)
-        m_pictureDirEdit->setText(*s.pictureDir);
+        v.pictureDir = *s.pictureDir;
     if (s.backColor)
-        setSwatch(m_backColorSwatch, *s.backColor);
+        v.backColor = *s.backColor;
     if (s.textColor)
-        setSwatch(m_textColorSwatch, *s.textColor);
-    auto check = [](QCheckBox* box, const std::optional<qint16>& value) {
-        const auto changed = value ? setCheckValue(box, *value) : std::nullopt;
-        return changed && *changed;
+        v.textColor = *s.textColor;
+    for (auto [state, value] : {std::pair{&v.clickRead, s.clickRead},
+                                {&v.titleDraw, s.titleDraw},
+                                {&v.photoDiary, s.photoDiary},
+                                {&v.titlePoint, s.titlePoint}})
+        if (const std::optional<Qt::CheckState> read = checkState(value))
+            *state = *read;
+    auto listIndex = [](int& index, const std::optional<qint16>& value, int count) {
+        if (value && *value >= -1 && *value < count)
+            index = *value;
     };
-    auto listIndex = [](QComboBox* box, const std::optional<qint16>& value) {
-        if (value && *value >= -1 && *value < box->count())
-            box->setCurrentIndex(*value);
-    };
-    check(m_clickRead, s.clickRead);
-    check(m_titleDraw, s.titleDraw);
-    updateDependentStates();
-    listIndex(m_titleFormatBox, s.titleFormat);
-    listIndex(m_labelFormatBox, s.labelFormat);
-    if (s.titleBack) {
-        setSwatch(m_titleBackSwatch, *s.titleBack);
-        setSwatch(m_sheetTitleBackSwatch, *s.titleBack);
-    }
-    if (s.titleColor) {
-        setSwatch(m_titleColorSwatch, *s.titleColor);
-        setSwatch(m_sheetTitleColorSwatch, *s.titleColor);
-    }
-    if (s.backMusic) {
-        m_musicEdit->setText(*s.backMusic);
-        m_musicEdit->setToolTip(*s.backMusic);
-    }
-    check(m_photoDiary, s.photoDiary);
-    updateDependentStates();
+    listIndex(v.titleFormat, s.titleFormat, int(headerFormats().size()));
+    listIndex(v.labelFormat, s.labelFormat, int(sheetLabelFormats().size()));
+    if (s.titleBack)
+        v.titleBack = *s.titleBack;
+    if (s.titleColor)
+        v.titleColor = *s.titleColor;
+    if (s.backMusic)
+        v.backMusic = *s.backMusic;
+    // "3" names no option and switches none on.
+    if (s.outStyle && *s.outStyle >= 0 && *s.outStyle < 3)
+        v.outStyle = *s.outStyle;
+    if (s.baseFontSize)
+        v.baseFontSize = *s.baseFontSize;
+    if (m_panel)
+        showValues();
     // The index of the option to switch on; "-1", the separate-page value, names none.
     if (s.diaryMode && (*s.diaryMode == 0 || *s.diaryMode == 1))
         onDiaryModeClicked(*s.diaryMode);
-    // "3" names no option and switches none on.
-    if (s.outStyle && *s.outStyle >= 0 && *s.outStyle < 3)
-        m_outStyles[*s.outStyle]->setChecked(true);
-    check(m_titlePoint, s.titlePoint);
-    if (s.baseFontSize)
-        m_baseFontSizeEdit->setText(*s.baseFontSize);
 }
 
 void SettingsPanel::fillSettings(Settings& s) const {
-    s.fontName = m_fontBox->currentText();
-    s.fontSize = m_fontSizeLabel->text().toDouble();
-    s.frameName = m_frameNameBox->currentText();
-    s.pictureDir = m_pictureDirEdit->text();
-    s.backColor = swatchValue(m_backColorSwatch);
-    s.textColor = swatchValue(m_textColorSwatch);
-    s.clickRead = checkValue(m_clickRead).toShort();
-    s.titleDraw = checkValue(m_titleDraw).toShort();
-    s.titleFormat = qint16(m_titleFormatBox->currentIndex());
-    s.labelFormat = qint16(m_labelFormatBox->currentIndex());
-    s.titleBack = swatchValue(m_titleBackSwatch);
-    s.titleColor = swatchValue(m_titleColorSwatch);
-    s.backMusic = m_musicEdit->text();
-    s.photoDiary = checkValue(m_photoDiary).toShort();
-    s.diaryMode = qint16(m_diaryModes[1]->isChecked() ? -1 : 0);
-    s.titlePoint = checkValue(m_titlePoint).toShort();
-    qint16 style = 3;
-    for (int i = 2; i >= 0; --i)
-        if (m_outStyles[i]->isChecked())
-            style = qint16(i);
-    s.outStyle = style;
-    s.baseFontSize = m_baseFontSizeEdit->text();
+    const Values& v = values();
+    s.fontName = v.fontName;
+    s.fontSize = v.fontSize.toDouble();
+    s.frameName = v.frameName;
+    s.pictureDir = v.pictureDir;
+    s.backColor = v.backColor;
+    s.textColor = v.textColor;
+    s.clickRead = checkStateValue(v.clickRead);
+    s.titleDraw = checkStateValue(v.titleDraw);
+    s.titleFormat = qint16(v.titleFormat);
+    s.labelFormat = qint16(v.labelFormat);
+    s.titleBack = v.titleBack;
+    s.titleColor = v.titleColor;
+    s.backMusic = v.backMusic;
+    s.photoDiary = checkStateValue(v.photoDiary);
+    s.diaryMode = qint16(v.modeIndex == 1 ? -1 : 0);
+    s.titlePoint = checkStateValue(v.titlePoint);
+    s.outStyle = qint16(v.outStyle);
+    s.baseFontSize = v.baseFontSize;
 }
 
 void SettingsPanel::showDiaryDir(const QString& dir) {
-    m_diaryDirLabel->setText(dir);
-    m_diaryDirLabel->setToolTip(dir);
+    valuesToChange().diaryDir = dir;
+    if (m_panel) {
+        m_diaryDirLabel->setText(dir);
+        m_diaryDirLabel->setToolTip(dir);
+    }
 }
 
 QString SettingsPanel::shownDiaryDir() const {
-    return m_diaryDirLabel->text();
+    return values().diaryDir;
 }
 
 void SettingsPanel::showFont(const QFont& font) {
-    m_fontBox->setCurrentText(font.family());
-    m_fontBox->setToolTip(font.family());
-    const QString size = QString::number(font.pointSizeF());
-    m_fontSizeLabel->setText(size);
-    m_fontSizeLabel->setToolTip(size);
+    Values& v = valuesToChange();
+    v.fontName = v.fontNameTip = font.family();
+    v.fontSize = v.fontSizeTip = QString::number(font.pointSizeF());
+    if (m_panel)
+        showValues();
 }
 
-void SettingsPanel::offerFonts(const QStringList& families) {
-    const QString current = m_fontBox->currentText();
-    m_fontBox->addItems(families);
-    m_fontBox->setCurrentText(current);
+void SettingsPanel::offerFonts(std::function<QStringList()> families) {
+    m_fontFamilies = std::move(families);
+    if (m_panel) {
+        const QString current = m_fontBox->currentText();
+        m_fontBox->addItems(m_fontFamilies());
+        m_fontBox->setCurrentText(current);
+    }
 }
 
 QString SettingsPanel::fontName() const {
-    return m_fontBox->currentText();
+    return values().fontName;
 }
 
 QString SettingsPanel::frameName() const {
-    return m_frameNameBox->currentText();
+    return values().frameName;
 }
 
 QString SettingsPanel::pictureDir() const {
-    return m_pictureDirEdit->text();
+    return values().pictureDir;
 }
 
 bool SettingsPanel::clickRead() const {
-    return m_clickRead->checkState() == Qt::Checked;
+    return values().clickRead == Qt::Checked;
 }
 
 bool SettingsPanel::photoDiary() const {
-    return m_photoDiary->checkState() == Qt::Checked;
+    return values().photoDiary == Qt::Checked;
 }
 
 DiaryMode SettingsPanel::diaryMode() const {
-    return m_diaryModes[0]->isChecked() ? DiaryMode::SingleSheet : DiaryMode::SeparatePage;
+    return values().modeIndex == 0 ? DiaryMode::SingleSheet : DiaryMode::SeparatePage;
 }
 
 quint32 SettingsPanel::backColor() const {
-    return swatchValue(m_backColorSwatch);
+    return values().backColor;
 }
 
 PageSettings SettingsPanel::pageSettings() const {
+    const Values& v = values();
     PageSettings s;
-    s.backColor = swatchValue(m_backColorSwatch);
-    s.textColor = swatchValue(m_textColorSwatch);
-    s.titleBack = swatchValue(m_titleBackSwatch);
-    s.titleColor = swatchValue(m_titleColorSwatch);
-    s.baseFontSize = m_baseFontSizeEdit->text();
-    s.pictureDir = m_pictureDirEdit->text();
-    s.titlePoint = m_titlePoint->checkState() == Qt::Checked;
-    s.photoDiary = m_photoDiary->checkState() == Qt::Checked;
+    s.backColor = v.backColor;
+    s.textColor = v.textColor;
+    s.titleBack = v.titleBack;
+    s.titleColor = v.titleColor;
+    s.baseFontSize = v.baseFontSize;
+    s.pictureDir = v.pictureDir;
+    s.titlePoint = v.titlePoint == Qt::Checked;
+    s.photoDiary = v.photoDiary == Qt::Checked;
     // A day page keeps its photo only in its header table. In single-sheet mode the header
     // box is greyed out and the day pages are not published: they are where the month sheet
     // finds each day's photo, so a photo diary keeps the table.
-    s.titleDraw = m_titleDraw->checkState() == Qt::Checked ||
-                  (s.photoDiary && diaryMode() == DiaryMode::SingleSheet);
-    s.titleFormat = m_titleFormatBox->currentIndex();
+    s.titleDraw = v.titleDraw == Qt::Checked || (s.photoDiary && v.modeIndex == 0);
+    s.titleFormat = v.titleFormat;
     return s;
 }
 
 SheetSettings SettingsPanel::sheetSettings() const {
+    const Values& v = values();
     SheetSettings s;
-    s.backColor = swatchValue(m_backColorSwatch);
-    s.textColor = swatchValue(m_textColorSwatch);
-    s.titleBack = swatchValue(m_titleBackSwatch);
-    s.titleColor = swatchValue(m_titleColorSwatch);
-    s.baseFontSize = m_baseFontSizeEdit->text();
-    s.pictureDir = m_pictureDirEdit->text();
-    s.photoDiary = m_photoDiary->checkState() == Qt::Checked;
-    s.titlePoint = m_titlePoint->checkState() == Qt::Checked;
-    s.outStyle = 3;
-    for (int i = 2; i >= 0; --i)
-        if (m_outStyles[i]->isChecked())
-            s.outStyle = i;
-    s.labelFormat = m_labelFormatBox->currentIndex();
+    s.backColor = v.backColor;
+    s.textColor = v.textColor;
+    s.titleBack = v.titleBack;
+    s.titleColor = v.titleColor;
+    s.baseFontSize = v.baseFontSize;
+    s.pictureDir = v.pictureDir;
+    s.photoDiary = v.photoDiary == Qt::Checked;
+    s.titlePoint = v.titlePoint == Qt::Checked;
+    s.outStyle = v.outStyle;
+    s.labelFormat = v.labelFormat;
     return s;
 }

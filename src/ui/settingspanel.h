@@ -6,7 +6,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <array>
+#include <functional>
 
 struct Settings;
 class Shell;
@@ -19,8 +21,9 @@ class QRadioButton;
 class QTabBar;
 class QWidget;
 
-// The settings panel with its two pages, general and HTML output. Its controls hold the
-// settings they show.
+// The settings panel with its two pages, general and HTML output. Its controls are made
+// when it is first shown: until then it keeps the values they are to show, and from then
+// on the controls hold them.
 class SettingsPanel : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +32,9 @@ public:
 
     bool isShown() const;
     void setShown(bool shown);
+    // Null until the panel is first shown.
     QFrame* panel() const { return m_panel; }
+    void setToolTip(const QString& text);
 
     // The values of its controls that the settings file keeps.
     void applySettings(const Settings& settings);
@@ -39,7 +44,8 @@ public:
     QString shownDiaryDir() const;
     // The body font the general page shows, and the installed families it offers.
     void showFont(const QFont& font);
-    void offerFonts(const QStringList& families);
+    // Asked for the families when the panel is made.
+    void offerFonts(std::function<QStringList()> families);
     QString fontName() const;
 
     QString frameName() const;
@@ -65,9 +71,42 @@ signals:
     void pointerMoved();
 
 private:
+    // What the controls show, as the settings file and the pages take it.
+    struct Values {
+        QString diaryDir;
+        QString fontName;
+        QString fontNameTip;
+        QString fontSize;
+        QString fontSizeTip;
+        QString frameName = QStringLiteral("index.html");
+        QString pictureDir = QStringLiteral("pict");
+        QString backMusic;
+        QString baseFontSize = QStringLiteral("4");
+        quint32 backColor = 0xFFFFFF;
+        quint32 textColor = 0;
+        quint32 titleBack = 0xC0FFC0; // the header's and the sheet's alike
+        quint32 titleColor = 0;
+        Qt::CheckState clickRead = Qt::Unchecked;
+        Qt::CheckState titleDraw = Qt::Unchecked;
+        Qt::CheckState photoDiary = Qt::Unchecked;
+        Qt::CheckState titlePoint = Qt::Unchecked;
+        int titleFormat = -1;
+        int labelFormat = -1;
+        int modeIndex = 1; // the Option1 that is checked
+        int outStyle = 3;  // the Option2 that is checked; 3 for none
+    };
+
+    // The values, read from the controls once they are made.
+    const Values& values() const;
+    Values& valuesToChange();
+    void build();
+    // Puts the values into the controls made.
+    void showValues();
     void buildGeneralPage();
     void buildOutputPage();
-    // The header options and Check4 follow their boxes and the output mode.
+    // The sheet's controls and Check1 follow the output mode; the header options and Check4
+    // follow their boxes and the mode.
+    void showModeStates();
     void updateDependentStates();
     void onPhotoDiaryClicked();
     void onDiaryModeClicked(int index);
@@ -78,8 +117,11 @@ private:
 
     QWidget* m_window;
     Shell& m_shell;
+    mutable Values m_values;
+    std::function<QStringList()> m_fontFamilies;
+    QString m_toolTip;
     int m_modeIndex = 1;                         // the Option1 that is on
-    QFrame* m_panel;                             // Picture2
+    QFrame* m_panel = nullptr;                   // Picture2
     QTabBar* m_tabs = nullptr;                   // TabStrip1
     QFrame* m_generalPage = nullptr;             // Picture5
     QFrame* m_outputPage = nullptr;              // Picture6

@@ -60,6 +60,7 @@ TEST_F(WindowTest, SectionHeaderOnlyGivesDefaultsThenAsksForTheDiaryFolder) {
     EXPECT_EQ(start(), DiaryProgram::StartResult::NoDiaryDir); // the picker was cancelled
     EXPECT_EQ(shell.folderTitles,
               QStringList{QStringLiteral("Webページの保存先を選択してください")});
+    openSettings();
     EXPECT_EQ(labelText("Label14"), QStringLiteral("12"));
     EXPECT_EQ(control<QComboBox>("Combo2")->currentText(), QStringLiteral("index.html"));
     EXPECT_EQ(control<QLineEdit>("Text5")->text(), QStringLiteral("3"));
@@ -91,6 +92,7 @@ TEST_F(WindowTest, EmptyFontNameKeepsTheEditorsFont) {
     const QFont font = control<QPlainTextEdit>("Text1")->font();
     EXPECT_EQ(font.family(), QStringLiteral("MS UI Gothic"));
     EXPECT_EQ(font.pointSizeF(), 10.0);
+    openSettings();
     EXPECT_EQ(control<QComboBox>("Combo1")->currentText(), QStringLiteral("MS UI Gothic"));
     window->close();
     EXPECT_EQ(settingValue(settingsPath(), QStringLiteral("FontName")),
@@ -103,6 +105,7 @@ TEST_F(WindowTest, LabelsShowWhatTheUserTypedAsPlainText) {
     writeSettingsWith({QStringLiteral("FrameTitle=") + marked});
     ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     EXPECT_EQ(labelText("StatusBar1_Panel3"), marked);
+    openSettings();
     for (const char* name : {"StatusBar1_Panel1", "StatusBar1_Panel2", "StatusBar1_Panel3",
                              "Label10", "Label2", "Label16"})
         EXPECT_EQ(control<QLabel>(name)->textFormat(), Qt::PlainText) << name;
@@ -130,6 +133,7 @@ TEST_F(WindowTest, FirstRunChosenCreatesDiaryAndShutdownWritesTheFirstRunFile) {
     shell.folderAnswer = chosen;
     ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     EXPECT_TRUE(QFileInfo(chosen + QStringLiteral("/Diary")).isDir());
+    openSettings();
     EXPECT_EQ(labelText("Label10"), chosen);
     window->close();
     EXPECT_EQ(QString::fromUtf8(bytes(settingsPath())), firstRunFile(chosen));
@@ -142,7 +146,6 @@ TEST_F(WindowTest, StartUpSetsDatesStatusBarAndWindowSize) {
     EXPECT_EQ(window->todayText(), QStringLiteral("2002/06/14"));
     EXPECT_EQ(labelText("Label2"), QStringLiteral("2002/06/14"));
     EXPECT_EQ(labelText("Label3"), QStringLiteral("2002/06"));
-    EXPECT_EQ(control("Picture2")->toolTip(), QStringLiteral("2002/06/14"));
     EXPECT_EQ(labelText("StatusBar1_Panel1"), QStringLiteral("指定日の日記：無し"));
     EXPECT_EQ(labelText("StatusBar1_Panel2"), QStringLiteral("フレーム："));
     EXPECT_EQ(labelText("StatusBar1_Panel3"), QStringLiteral("フレーム未作成"));
@@ -154,13 +157,18 @@ TEST_F(WindowTest, StartUpSetsDatesStatusBarAndWindowSize) {
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Zeruriru4"));
     EXPECT_TRUE(window->loadDone());
-    for (const char* hidden : {"Picture2", "Picture3", "Picture7", "Picture8"})
+    for (const char* hidden : {"Picture3", "Picture7", "Picture8"})
         EXPECT_FALSE(control(hidden)->isVisibleTo(window.get())) << hidden;
-    EXPECT_EQ(control("Picture2")->pos(), QPoint(376, 96));
     EXPECT_EQ(control("Picture3")->pos(), QPoint(80, 96));
     EXPECT_EQ(control("Picture7")->pos(), QPoint(1, 96));
-    EXPECT_EQ(labelText("Label10"), diaryDir);
     EXPECT_TRUE(QFileInfo(diaryDir + QStringLiteral("/Diary")).isDir());
+    // The settings panel is made when first opened, showing what start-up gave it.
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("Picture2")), nullptr);
+    openSettings();
+    EXPECT_TRUE(control("Picture2")->isVisibleTo(window.get()));
+    EXPECT_EQ(control("Picture2")->toolTip(), QStringLiteral("2002/06/14"));
+    EXPECT_EQ(control("Picture2")->pos(), QPoint(376, 96));
+    EXPECT_EQ(labelText("Label10"), diaryDir);
 }
 
 TEST_F(WindowTest, EntryAndFrameStatusLookUnderTheRootOfTheMode) {
@@ -211,10 +219,56 @@ TEST_F(WindowTest, ModeStyleAndListSettingsRoundTrip) {
     }
 }
 
+TEST_F(WindowTest, EverySettingIsWrittenBackAsReadWhetherItsPanelWasOpenedOrNot) {
+    // None of them the default, and a greyed box among them.
+    const QStringList lines = {QStringLiteral("[Kovrane4]"),
+                               QStringLiteral("DiaryDir=") + diaryDir,
+                               QStringLiteral("FontName=IPAMincho"),
+                               QStringLiteral("FontSize=10.5"),
+                               QStringLiteral("FrameName=Dindex.html"),
+                               QStringLiteral("FrameTitle=私の日記"),
+                               QStringLiteral("PictureDir=photos"),
+                               QStringLiteral("SepLeft=8460"),
+                               QStringLiteral("BackColor=255"),
+                               QStringLiteral("TextColor=65280"),
+                               QStringLiteral("FormLeft=0"),
+                               QStringLiteral("FormTop=0"),
+                               QStringLiteral("ClickRead=1"),
+                               QStringLiteral("TitleDraw=2"),
+                               QStringLiteral("TitleFormat=1"),
+                               QStringLiteral("LabelFormat=3"),
+                               QStringLiteral("TitleBack=16711680"),
+                               QStringLiteral("TitleColor=128"),
+                               QStringLiteral("BackMusic=bgm.mid"),
+                               QStringLiteral("PhotoDiary=1"),
+                               QStringLiteral("DiaryMode=0"),
+                               QStringLiteral("TitlePoint=1"),
+                               QStringLiteral("OutStyle=2"),
+                               QStringLiteral("BaseFontSize=5")};
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "opened" : "not opened");
+        writeSettings(lines);
+        const QByteArray read = bytes(settingsPath());
+        window.reset();
+        ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+        if (opened) {
+            openSettings();
+            EXPECT_EQ(control<QComboBox>("Combo2")->currentText(), QStringLiteral("Dindex.html"));
+            EXPECT_EQ(control<QCheckBox>("Check1")->checkState(), Qt::PartiallyChecked);
+            EXPECT_TRUE(control<QRadioButton>("Option2_2")->isChecked());
+            EXPECT_EQ(control<QComboBox>("Combo4")->currentIndex(), 3);
+            EXPECT_EQ(control<QLineEdit>("Text4")->text(), QStringLiteral("bgm.mid"));
+        }
+        window->close();
+        EXPECT_EQ(bytes(settingsPath()), read);
+    }
+}
+
 TEST_F(WindowTest, DiaryModeAndOutStyleReachTheirControls) {
     writeSettingsWith({QStringLiteral("DiaryMode=0"), QStringLiteral("OutStyle=3"),
                        QStringLiteral("TitleFormat=-1"), QStringLiteral("BackColor=255")});
     ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    openSettings();
     EXPECT_TRUE(control<QRadioButton>("Option1_0")->isChecked());
     EXPECT_FALSE(control<QRadioButton>("Option1_1")->isChecked());
     EXPECT_EQ(window->diaryMode(), DiaryMode::SingleSheet);
@@ -244,6 +298,7 @@ TEST_F(WindowTest, UnconvertibleValueIsSkippedAndTheRestStillRead) {
     ASSERT_EQ(startWindow(), DiaryProgram::StartResult::Ready);
     EXPECT_EQ(window->x(), 200); // the left position did not convert and stays
     EXPECT_EQ(window->y(), 100);
+    openSettings();
     EXPECT_TRUE(control<QCheckBox>("Check1")->isChecked());
     EXPECT_TRUE(control("Combo3")->isEnabled()); // the header box's handler ran
     EXPECT_TRUE(control("Check4")->isEnabled()); // so did the photo box's
@@ -303,6 +358,7 @@ TEST_F(WindowTest, OldSettingsFileIsConvertedBeforeReading) {
         QStringLiteral("以前のバージョンの設定ファイルを現バージョンの設定ファイルに変更します。"));
     EXPECT_EQ(prompts.boxes()[0].caption, QStringLiteral("情報"));
     EXPECT_EQ(prompts.boxes()[0].icon, Prompts::Icon::None);
+    openSettings();
     EXPECT_EQ(labelText("Label14"), QStringLiteral("9"));
     EXPECT_FALSE(QFile::exists(programDir + QStringLiteral("/kovrane3.ini")));
 }

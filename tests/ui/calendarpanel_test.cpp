@@ -154,7 +154,7 @@ TEST_F(CalendarTest, DayClickWithoutClickReadSelectsTheDayOnly) {
 }
 
 TEST_F(CalendarTest, DayClickWithClickReadReadsTheDay) {
-    control<QCheckBox>("Check2")->setChecked(true);
+    settingsControl<QCheckBox>("Check2")->setChecked(true);
     writeBytes(diaryDir + QStringLiteral("/Diary/2002_06/06_05.html"),
                "<HTML>\r\n<HEAD>\r\n<TITLE>Five</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
                "<BASEFONT SIZE=\"3\">x<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n");

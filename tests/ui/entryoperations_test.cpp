@@ -204,7 +204,7 @@ TEST_F(EntryTest, FramePageBringsATopPageOnlyWhereThereIsNone) {
 }
 
 TEST_F(EntryTest, FrameNameSetsThePageAndItsExtension) {
-    control<QComboBox>("Combo2")->setCurrentText(QStringLiteral("Dindex.htm"));
+    settingsControl<QComboBox>("Combo2")->setCurrentText(QStringLiteral("Dindex.htm"));
     window->MakeFm(QStringLiteral("T"), QStringLiteral("2002"), QStringLiteral("06"),
                    QStringLiteral("Dindex.htm"));
     const QByteArray page = bytes(diaryDir + QStringLiteral("/Dindex.htm"));
@@ -224,8 +224,8 @@ TEST_F(EntryTest, DiaryAndCalendarTilesSaveAndClearTheDirtyFlag) {
 }
 
 TEST_F(EntryTest, ReadingASavedEntryFillsEveryField) {
-    control<QCheckBox>("Check1")->setChecked(true);
-    control<QCheckBox>("Check3")->setChecked(true);
+    settingsControl<QCheckBox>("Check1")->setChecked(true);
+    settingsControl<QCheckBox>("Check3")->setChecked(true);
     type(QStringLiteral("T"), QStringLiteral("a\nb"));
     window->setWeatherName(QStringLiteral("曇り"));
     window->setPhotoName(QStringLiteral("x.jpg"));
@@ -262,8 +262,8 @@ TEST_F(EntryTest, ReadingOverUnsavedTextAsks) {
 }
 
 TEST_F(EntryTest, AnsweringNoKeepsThePhotoAndTheWeather) {
-    control<QCheckBox>("Check1")->setChecked(true);
-    control<QCheckBox>("Check3")->setChecked(true);
+    settingsControl<QCheckBox>("Check1")->setChecked(true);
+    settingsControl<QCheckBox>("Check3")->setChecked(true);
     struct Case {
         const char* name;
         void (*prepare)(const QString& diaryDir);
@@ -415,7 +415,7 @@ TEST_F(EntryTest, ReadingIntoEmptyFieldsLeavesTheEntryUnchanged) {
 }
 
 TEST_F(EntryTest, SingleSheetModeKeepsDayAndCalendarPagesBesideTheProgram) {
-    control<QRadioButton>("Option1_0")->click();
+    settingsControl<QRadioButton>("Option1_0")->click();
     QDir().mkpath(programDir + QStringLiteral("/Diary")); // where the mode switch moves the diary
     prompts.clear();
     type(QStringLiteral("T"), QStringLiteral("b"));
@@ -497,8 +497,8 @@ TEST_F(EntryTest, ReadingShowsTheWeatherPictureAndThePhotoFromThePictureFolder) 
 
 TEST_F(EntryTest, ClicksInsideAPanelKeepItOpenAndTheBackgroundClosesIt) {
     window->show();
+    openSettings();
     QWidget* settings = control("Picture2");
-    settings->show();
     window->showOutputPanel();
     QTest::mouseClick(control("Label9"), Qt::LeftButton);
     QTest::mouseClick(control("Picture5"), Qt::LeftButton, {}, QPoint(300, 200));

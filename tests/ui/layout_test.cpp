@@ -81,6 +81,7 @@ const Place designPlaces[] = {
 TEST_F(WindowTest, EveryControlStandsAtItsDesignPlace) {
     window = std::make_unique<MainWindow>(programDir, QDate(2002, 6, 14), prompts, shell);
     EXPECT_EQ(window->size(), QSize(774, 489)); // 11610 by 7335 twips
+    openSettings();
     for (const Place& p : designPlaces) {
         const QWidget* w = control(p.name);
         if (w) {
@@ -92,6 +93,7 @@ TEST_F(WindowTest, EveryControlStandsAtItsDesignPlace) {
 
 TEST_F(WindowTest, CaptionsOfTheDesign) {
     window = std::make_unique<MainWindow>(programDir, QDate(2002, 6, 14), prompts, shell);
+    openSettings();
     const std::pair<const char*, const char*> captions[] = {
         {"Label21_0", "保存"},
         {"Label21_1", "読む"},

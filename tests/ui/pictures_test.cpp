@@ -103,7 +103,7 @@ TEST_F(PicturesTest, InSingleSheetModeTheInsertedImageShowsOnTheMonthSheet) {
     // The month sheet, one folder above the day pages' month folders, is what shows the line;
     // the day page keeps the line as the image command wrote it.
     writePicture(QStringLiteral("地図.png"));
-    control<QRadioButton>("Option1_0")->click();
+    settingsControl<QRadioButton>("Option1_0")->click();
     ASSERT_EQ(window->diaryMode(), DiaryMode::SingleSheet);
     control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
     auto seen = answerChooser(QStringLiteral("地図.png"));
@@ -130,7 +130,7 @@ TEST_F(PicturesTest, InSingleSheetModeTheInsertedImageShowsOnTheMonthSheet) {
 
 TEST_F(PicturesTest, PhotoPanelPicksTheEntrysPhoto) {
     writePicture(QStringLiteral("p.png"));
-    control<QCheckBox>("Check3")->click();
+    settingsControl<QCheckBox>("Check3")->click();
     QTest::mouseClick(control("Image6"), Qt::LeftButton);
     window->MenuClick(4); // the settings panel is open; the click closes it
     auto seen = answerChooser(QStringLiteral("p.png"));
@@ -142,7 +142,7 @@ TEST_F(PicturesTest, PhotoPanelPicksTheEntrysPhoto) {
     EXPECT_FALSE(control<QLabel>("Picture7Image")->pixmap().isNull());
     EXPECT_EQ(body(), QString());
 
-    control<QCheckBox>("Check1")->click(); // the photo row belongs to the header table
+    settingsControl<QCheckBox>("Check1")->click(); // the photo row belongs to the header table
     control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
     prompts.answer(Button::No);
     window->DiarySave();
@@ -153,9 +153,9 @@ TEST_F(PicturesTest, PhotoPanelPicksTheEntrysPhoto) {
 TEST_F(PicturesTest, InSingleSheetModeThePhotoReachesTheSheetAndComesBack) {
     // The header box is greyed out in this mode and off here; the photo must not be lost.
     writePicture(QStringLiteral("p.png"));
-    control<QRadioButton>("Option1_0")->click();
-    control<QCheckBox>("Check3")->click();
-    ASSERT_FALSE(control<QCheckBox>("Check1")->isChecked());
+    settingsControl<QRadioButton>("Option1_0")->click();
+    settingsControl<QCheckBox>("Check3")->click();
+    ASSERT_FALSE(settingsControl<QCheckBox>("Check1")->isChecked());
     window->setPhotoName(QStringLiteral("p.png"));
     control<QLineEdit>("Text2")->setText(QStringLiteral("T"));
     prompts.clear();

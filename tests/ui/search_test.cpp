@@ -156,7 +156,7 @@ TEST_F(SearchWindowTest, ASwitchOfTheOutputModeWhileOpenSearchesThePagesWhereThe
 
     // 一枚型: the day pages are looked for beside the program (the test's shell moves no
     // folder, so only the page written there is found).
-    control<QRadioButton>("Option1_0")->click();
+    settingsControl<QRadioButton>("Option1_0")->click();
     writeDay(programDir, QStringLiteral("2002/05/21"), QStringLiteral("翌日"),
              QStringLiteral("りんごの続き"));
     dialog->searchNow();

@@ -39,6 +39,7 @@ protected:
         shell.realFolders = true;
         StartedWindowTest::SetUp();
         prompts.clear();
+        openSettings();
     }
     void TearDown() override {
         if (savedDataHome.isEmpty())
@@ -65,7 +66,6 @@ protected:
 
 TEST_F(SettingsPanelTest, TabsSwitchThePages) {
     auto* tabs = control<QTabBar>("TabStrip1");
-    window->MenuClick(4);
     EXPECT_LE(tabs->tabRect(1).right(), tabs->width()); // both tabs are seen whole
     tabs->setCurrentIndex(1);
     EXPECT_TRUE(control("Picture5")->isHidden());

@@ -112,7 +112,7 @@ TEST_F(ToolbarTest, ViewOpensThePublishedPageOfTheMode) {
     EXPECT_EQ(shell.opened, QStringList{diaryDir + QStringLiteral("/index.html")});
 
     // Single-sheet mode opens the sheet of the month shown, not of the entry.
-    control<QRadioButton>("Option1_0")->click();
+    settingsControl<QRadioButton>("Option1_0")->click();
     prompts.clear(); // the notices of the move
     window->setShownMonth(QStringLiteral("2002/07"));
     writeBytes(diaryDir + QStringLiteral("/Diary/2002_07.html"), "x");
@@ -128,7 +128,7 @@ TEST_F(ToolbarTest, ViewOpensThePublishedPageOfTheMode) {
 }
 
 TEST_F(ToolbarTest, SaveInSingleSheetModeSavesAndSaysSo) {
-    control<QRadioButton>("Option1_0")->click();
+    settingsControl<QRadioButton>("Option1_0")->click();
     prompts.clear(); // the notices of the move
     window->MenuClick(0);
     ASSERT_EQ(prompts.boxes().size(), 1);
@@ -200,7 +200,7 @@ TEST_F(ToolbarTest, FieldsTakeJapaneseFromTheInputMethod) {
 }
 
 TEST_F(ToolbarTest, SaveInSingleSheetModeRebuildsTheMonthSheet) {
-    control<QRadioButton>("Option1_0")->click();
+    settingsControl<QRadioButton>("Option1_0")->click();
     prompts.clear(); // the notices of the move
     const QString sheet = diaryDir + QStringLiteral("/Diary/2002_06.html");
     writeBytes(programDir + QStringLiteral("/Diary/2002_06/06_01.html"),

@@ -70,6 +70,7 @@ public:
     FakePrompts& fakePrompts() { return prompts; }
     using WindowTest::control;
     using WindowTest::labelText;
+    using WindowTest::settingsControl;
     MainWindow& mainWindow() { return *window; }
 };
 
@@ -181,7 +182,7 @@ const Path paths[] = {
      false},
     {"DayClickWithClickReadNo",
      [](UnsavedTest& t) {
-         t.control<QCheckBox>("Check2")->setChecked(true);
+         t.settingsControl<QCheckBox>("Check2")->setChecked(true);
          t.readSavedPage();
          t.type(QStringLiteral("T"), QStringLiteral("b"));
          t.fakePrompts().answer(Button::No);
@@ -200,7 +201,7 @@ const Path paths[] = {
      true},
     {"SingleSheetSave",
      [](UnsavedTest& t) {
-         t.control<QRadioButton>("Option1_0")->click();
+         t.settingsControl<QRadioButton>("Option1_0")->click();
          t.fakePrompts().clear();
          t.type(QStringLiteral("T"), QStringLiteral("b"));
          t.fakePrompts().answer(Button::No); // no calendar page

@@ -6,6 +6,7 @@
 #include "fakes/fakeshell.h"
 #include "fakes/filebytes.h"
 #include "ui/mainwindow.h"
+#include "ui/toolbar.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +61,20 @@ protected:
         if (!w && QLatin1String(name) == QLatin1String("Form1"))
             w = qobject_cast<T*>(window.get());
         EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // Opens the settings panel as its toolbar button does; its controls are made then.
+    void openSettings() const {
+        auto* panel = window->findChild<QWidget*>(QStringLiteral("Picture2"));
+        if (!panel || panel->isHidden())
+            window->MenuClick(Toolbar::Settings);
+    }
+    // A control of the settings panel: the panel is opened and closed again, as a person
+    // would before and after setting it.
+    template <class T = QWidget> T* settingsControl(const char* name) const {
+        openSettings();
+        T* w = control<T>(name);
+        window->MenuClick(Toolbar::Settings);
         return w;
     }
     QString labelText(const char* name) const { return control<QLabel>(name)->text(); }

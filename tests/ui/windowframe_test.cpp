@@ -102,7 +102,7 @@ TEST_F(FrameTest, PhotoBarOpensThePanelOnlyInPhotoMode) {
     moveOver(bar);
     EXPECT_EQ(control<QLabel>("Image6")->frameShape(), QFrame::NoFrame);
 
-    control<QCheckBox>("Check3")->click();
+    settingsControl<QCheckBox>("Check3")->click();
     moveOver(bar);
     EXPECT_NE(control<QLabel>("Image6")->frameShape(), QFrame::NoFrame);
     moveOver(control("Label7"));
@@ -126,7 +126,7 @@ TEST_F(FrameTest, PhotoBarOpensThePanelOnlyInPhotoMode) {
 
     // Switching photo mode off closes an open panel.
     QTest::mouseClick(bar, Qt::LeftButton);
-    control<QCheckBox>("Check3")->click();
+    settingsControl<QCheckBox>("Check3")->click();
     EXPECT_TRUE(control("Picture7")->isHidden());
     EXPECT_EQ(control("Text2")->y(), titleTop);
 }
@@ -225,7 +225,7 @@ TEST_F(FrameTest, ClosingAfterSavingOrWithEmptyFieldsAsksNothing) {
 }
 
 TEST_F(FrameTest, MovingOverTheWindowEndsEveryHighlight) {
-    control<QCheckBox>("Check3")->click(); // so the photo bar takes a border on hover
+    settingsControl<QCheckBox>("Check3")->click(); // so the photo bar takes a border on hover
     window->MenuClick(4);
     window->MenuClick(4); // the settings panel closed again; its command stays lit
     const char* sources[] = {"Picture2",  "Picture1", "Label8",  "Command2", "Label7",
@@ -258,7 +258,7 @@ TEST_F(FrameTest, MovingOverTheWindowEndsEveryHighlight) {
 }
 
 TEST_F(FrameTest, TheOpenPhotoPanelStaysLeftOfTheWeatherBoxAndTheSidePanel) {
-    control<QCheckBox>("Check3")->click();
+    settingsControl<QCheckBox>("Check3")->click();
     QTest::mouseClick(control("Image6"), Qt::LeftButton);
     ASSERT_FALSE(control("Picture7")->isHidden());
     for (int step : {0, 700, -700}) {
