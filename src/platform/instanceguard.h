@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 
 class Prompts;
-class QLockFile;
 
 // Keeps a second copy of the program in the same folder from running beside the first,
 // since both would write the same settings and topic files. The lock lives in the
@@ -30,8 +28,7 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
-    bool m_held = false;
+    int m_fd = -1; // the lock file, locked, while it is held
 };
 
 // The notice shown before a second copy ends.

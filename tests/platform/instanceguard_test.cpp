@@ -14,6 +14,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +30,30 @@ constexpr const char* childModeVar = "ZERURIRU4_GUARD_CHILD_MODE";
 [[maybe_unused]] const bool childRan = [] {
     if (!qEnvironmentVariableIsSet(childDirVar))
         return false;
+    if (qEnvironmentVariable(childModeVar) == u"churn"_s) {
+        // Takes and gives back the guard again and again. While holding it, it marks the
+        // folder as its own; a mark already there means two copies held it at once.
+        const QString dir = qEnvironmentVariable(childDirVar);
+        const QByteArray mark = QFile::encodeName(dir + u"/holder"_s);
+        int held = 0;
+        bool overlap = false;
+        for (int i = 0; i < 300; ++i) {
+            InstanceGuard guard(dir);
+            if (!guard.tryAcquire())
+                continue;
+            ++held;
+            const int fd = ::open(mark.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0) {
+                overlap = true;
+                continue;
+            }
+            ::close(fd);
+            ::unlink(mark.constData());
+        }
+        std::printf("%s %d\n", overlap ? "overlap" : "alone", held);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     {
         InstanceGuard guard(qEnvironmentVariable(childDirVar));
         const bool acquired = guard.tryAcquire();
@@ -156,6 +182,22 @@ TEST_F(InstanceGuardTest, CopiesStartedTogetherLeaveExactlyOneRunning) {
         answers.append(copy->answer());
     EXPECT_EQ(answers.count(u"acquired"_s), 1) << answers.join(u' ').toStdString();
     EXPECT_EQ(answers.count(u"refused"_s), 5) << answers.join(u' ').toStdString();
+}
+
+TEST_F(InstanceGuardTest, CopiesStartingAndEndingTogetherNeverHoldItAtOnce) {
+    // Each copy that ends removes the lock file while others have it open.
+    std::vector<std::unique_ptr<SecondCopy>> copies;
+    for (int i = 0; i < 4; ++i)
+        copies.push_back(std::make_unique<SecondCopy>(m_programDir, u"churn"_s));
+    int held = 0;
+    for (const auto& copy : copies) {
+        const QStringList answer = copy->answer().split(u' ');
+        ASSERT_EQ(answer.size(), 2);
+        EXPECT_EQ(answer[0].toStdString(), "alone");
+        held += answer[1].toInt();
+    }
+    EXPECT_GT(held, 0);
+    EXPECT_FALSE(QFileInfo::exists(InstanceGuard::lockFilePath(m_programDir)));
 }
 
 TEST_F(InstanceGuardTest, AGuardThatCannotLockLetsTheProgramStart) {
