@@ -13,6 +13,7 @@
 #include "ui/mainwindow.h"
 
 #include <QDir>
+#include <QEvent>
 #include <cstdio>
 
 DiaryProgram::DiaryProgram(MainWindow& window, const QString& programDir, Prompts& prompts,
@@ -25,25 +26,66 @@ DiaryProgram::DiaryProgram(MainWindow& window, const QString& programDir, Prompt
     connect(&window, &MainWindow::settingsChanged, this, [this] { writeSettings(); });
 }
 
-DiaryProgram::~DiaryProgram() {
-    if (m_topicReader.joinable())
-        m_topicReader.join();
+TopicReading::TopicReading(const QString& path)
+    : m_load(std::make_unique<TopicFileLoad>()) {
+    m_thread = std::thread([this, path] {
+        *m_load = LoadTopicFile(path);
+        std::function<void()> done;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_read = true;
+            done = std::move(m_done);
+        }
+        if (done)
+            done();
+    });
 }
+
+TopicReading::~TopicReading() {
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void TopicReading::whenRead(std::function<void()> done) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_read) {
+            m_done = std::move(done);
+            return;
+        }
+    }
+    done();
+}
+
+TopicFileLoad TopicReading::take() {
+    if (m_thread.joinable())
+        m_thread.join();
+    return std::move(*m_load);
+}
+
+DiaryProgram::~DiaryProgram() = default;
 
 QString DiaryProgram::topicPath() const {
     return m_programDir + u'/' + QLatin1String(TopicFileName);
 }
 
+bool DiaryProgram::eventFilter(QObject* watched, QEvent* event) {
+    // Once the first paint is done: read while it happens, the file would slow it.
+    if (watched == &m_window && event->type() == QEvent::Paint) {
+        m_window.removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &DiaryProgram::startReadingTopics, Qt::QueuedConnection);
+    }
+    return false;
+}
+
 void DiaryProgram::startReadingTopics() {
-    auto load = std::make_shared<TopicFileLoad>();
-    m_topicLoad = load;
-    m_topicReader = std::thread([this, load, path = topicPath()] {
-        *load = LoadTopicFile(path);
+    if (!m_topicsWanted || m_topicReading || m_topicsShown)
+        return;
+    m_topicReading = std::make_unique<TopicReading>(topicPath());
+    m_topicReading->whenRead([this] {
         m_topicsRead = true;
         QMetaObject::invokeMethod(this, &DiaryProgram::showTopicsWhenRead, Qt::QueuedConnection);
     });
-    // Until then a topic registered would go into an empty tree.
-    m_window.setTopicsPending([this] { showTopics(); });
 }
 
 void DiaryProgram::showTopicsWhenRead() {
@@ -54,11 +96,12 @@ void DiaryProgram::showTopicsWhenRead() {
 }
 
 void DiaryProgram::showTopics() {
-    if (m_topicsShown || !m_topicLoad)
+    if (m_topicsShown || !m_topicsWanted)
         return;
+    startReadingTopics();
     m_topicsShown = true;
-    m_topicReader.join();
-    TopicFileLoad load = std::move(*std::exchange(m_topicLoad, nullptr));
+    TopicFileLoad load = m_topicReading->take();
+    m_topicReading.reset();
     m_topicFileUnreadable = load.state == TopicFileState::Unreadable;
     m_window.setTopics(std::move(load.model));
     // Said while the program runs; a shutdown that has to wait for the file says nothing, and
@@ -81,8 +124,11 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
         return StartResult::AlreadyRunning;
     }
 
-    // Read while the window comes up; nothing else needs the topics before it shows.
-    startReadingTopics();
+    // Read once the window is up; whatever needs the topics before reads them then.
+    m_topicsWanted = true;
+    m_window.installEventFilter(this);
+    // Until then a topic registered would go into an empty tree.
+    m_window.setTopicsPending([this] { showTopics(); });
 
     // The window draws its own title bar.
     m_window.removeTitleBar();

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class InstanceGuard;
@@ -12,6 +14,28 @@ class MainWindow;
 class Prompts;
 class Shell;
 struct TopicFileLoad;
+
+// The topic file, read on a thread of its own from the moment this is made.
+class TopicReading {
+public:
+    explicit TopicReading(const QString& path);
+    ~TopicReading(); // waits for the thread
+    TopicReading(const TopicReading&) = delete;
+    TopicReading& operator=(const TopicReading&) = delete;
+
+    // done runs once the file is read: on the reading thread, or here at once when it
+    // already is.
+    void whenRead(std::function<void()> done);
+    // Waits for the reading to end and gives what it read; once.
+    TopicFileLoad take();
+
+private:
+    std::mutex m_mutex;
+    bool m_read = false;
+    std::function<void()> m_done;
+    std::unique_ptr<TopicFileLoad> m_load;
+    std::thread m_thread;
+};
 
 // Runs the program's start-up on its window, in order, and writes the settings back when
 // the window closes.
@@ -42,14 +66,19 @@ public:
 
     QString settingsPath() const;
     QString topicPath() const;
-    // The topic file is read on a thread of its own while the window comes up; this waits
-    // for it and shows the topics, once. Shutdown and the topic editor call it first.
+    // The topic file is read on a thread of its own once the window has first been painted,
+    // so that the window shows as soon with thirty years of topics as with none; this reads
+    // it now if that has not begun, waits for it and shows the topics, once. Shutdown and
+    // the topic editor call it first.
     void showTopics();
     bool topicsShown() const { return m_topicsShown; }
 
 signals:
     // Every event loop is to end, a dialog's included: the program is ending.
     void endRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void startReadingTopics();
@@ -65,8 +94,8 @@ private:
     bool m_started = false;
     bool m_shutDown = false;
     bool m_topicFileUnreadable = false;
-    std::thread m_topicReader;
-    std::shared_ptr<TopicFileLoad> m_topicLoad;
+    bool m_topicsWanted = false;                  // start-up got as far as reading them
+    std::unique_ptr<TopicReading> m_topicReading; // until they are shown
     bool m_topicsShown = false;
     bool m_asked = false; // start-up has asked all it asks
     std::atomic<bool> m_topicsRead = false;

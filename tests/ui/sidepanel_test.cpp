@@ -377,10 +377,18 @@ protected:
     QByteArray before;
 };
 
-TEST_F(TopicReadingTest, TheWindowIsReadyBeforeTheTopicsAreRead) {
+TEST_F(TopicReadingTest, TheWindowIsPaintedBeforeTheTopicsAreRead) {
     QSemaphore read;
-    setTopicReadHookForTesting([&read] { read.acquire(); });
+    std::atomic<int> readings = 0;
+    setTopicReadHookForTesting([&] {
+        ++readings;
+        read.acquire();
+    });
     ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
+    QTest::qWait(50);
+    EXPECT_EQ(readings, 0); // nothing is read before the window is first painted
+    window->show();
+    QTRY_COMPARE(readings.load(), 1);
     EXPECT_FALSE(program->topicsShown());
     EXPECT_EQ(topLevelCount(tree(0)), 0);
     read.release();
@@ -391,16 +399,28 @@ TEST_F(TopicReadingTest, TheWindowIsReadyBeforeTheTopicsAreRead) {
 }
 
 TEST_F(TopicReadingTest, ClosingWhileTheFileIsReadWritesItBackWhole) {
-    setTopicReadHookForTesting([] { QThread::msleep(200); });
+    std::atomic<bool> reading = false;
+    setTopicReadHookForTesting([&reading] {
+        reading = true;
+        QThread::msleep(200);
+    });
     ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
+    window->show();
+    QTRY_VERIFY(reading.load());
     EXPECT_FALSE(program->topicsShown());
     window->close();
     EXPECT_EQ(bytes(topicPath()), before);
 }
 
 TEST_F(TopicReadingTest, ATopicRegisteredWhileTheFileIsReadJoinsTheWholeTree) {
-    setTopicReadHookForTesting([] { QThread::msleep(200); });
+    std::atomic<bool> reading = false;
+    setTopicReadHookForTesting([&reading] {
+        reading = true;
+        QThread::msleep(200);
+    });
     ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
+    window->show();
+    QTRY_VERIFY(reading.load());
     ASSERT_FALSE(program->topicsShown());
     QTimer::singleShot(0, [] {
         auto* editor = qobject_cast<TopicEditor*>(QApplication::activeModalWidget());
@@ -436,6 +456,7 @@ TEST_F(TopicReadingTest, ATopicFileThatCannotBeReadIsSaidOnlyAfterStartUpsQuesti
     ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
     EXPECT_EQ(boxesWhilePicking, 0);
     EXPECT_TRUE(prompts.boxes().isEmpty());
+    window->show();
     QTRY_VERIFY(program->topicsShown());
     ASSERT_EQ(prompts.boxes().size(), 1);
     EXPECT_EQ(prompts.boxes()[0].caption, u"注意"_s);
