@@ -70,7 +70,7 @@ QString DiaryProgram::topicPath() const {
 }
 
 bool DiaryProgram::eventFilter(QObject* watched, QEvent* event) {
-    // Once the first paint is done: read while it happens, the file would slow it.
+    // Started after the window's first paint: read during it, the file would slow it down.
     if (watched == &m_window && event->type() == QEvent::Paint) {
         m_window.removeEventFilter(this);
         QMetaObject::invokeMethod(this, &DiaryProgram::startReadingTopics, Qt::QueuedConnection);
