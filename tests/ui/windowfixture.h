@@ -69,12 +69,15 @@ protected:
         if (!panel || panel->isHidden())
             window->MenuClick(Toolbar::Settings);
     }
-    // A control of the settings panel: the panel is opened and closed again, as a person
-    // would before and after setting it.
+    // A control of the settings panel: a closed panel is opened and closed again, as a
+    // person would before and after setting it.
     template <class T = QWidget> T* settingsControl(const char* name) const {
+        auto* panel = window->findChild<QWidget*>(QStringLiteral("Picture2"));
+        const bool wasOpen = panel && !panel->isHidden();
         openSettings();
         T* w = control<T>(name);
-        window->MenuClick(Toolbar::Settings);
+        if (!wasOpen)
+            window->MenuClick(Toolbar::Settings);
         return w;
     }
     QString labelText(const char* name) const { return control<QLabel>(name)->text(); }
