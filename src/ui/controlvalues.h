@@ -19,31 +19,21 @@ inline quint32 swatchValue(const QLabel* swatch) {
     return swatch->property("colourValue").toUInt();
 }
 
-// A check box stores "0", "1", or "2" for greyed.
-inline QString checkValue(const QCheckBox* box) {
-    switch (box->checkState()) {
-    case Qt::Checked:
-        return QStringLiteral("1");
-    case Qt::PartiallyChecked:
-        return QStringLiteral("2");
-    default:
-        return QStringLiteral("0");
-    }
-}
-
-// Sets a check box from a stored value. Nothing when the box refuses the value;
-// otherwise whether the value changed, which is when its click handler runs.
-inline std::optional<bool> setCheckValue(QCheckBox* box, int value) {
+// A check box stores "0", "1", or "2" for greyed. Nothing for any other value, which the
+// box refuses.
+inline std::optional<Qt::CheckState> checkStateOf(int value) {
     if (value < 0 || value > 2)
         return std::nullopt;
-    const Qt::CheckState state = value == 0   ? Qt::Unchecked
-                                 : value == 1 ? Qt::Checked
-                                              : Qt::PartiallyChecked;
+    return value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked;
+}
+inline qint16 checkValueOf(Qt::CheckState state) {
+    return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
+}
+// Shows a state on a box; a greyed one first lets the box be greyed.
+inline void showCheckState(QCheckBox* box, Qt::CheckState state) {
     if (state == Qt::PartiallyChecked)
         box->setTristate(true);
-    const bool changed = box->checkState() != state;
     box->setCheckState(state);
-    return changed;
 }
 
 // The body editor works with "\n"; entries and pages separate lines with CR LF.

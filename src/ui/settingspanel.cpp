@@ -36,21 +36,6 @@ QStringList sheetLabelFormats() {
     return headerFormats() << QStringLiteral("日付　　　　　　　　　　　　　　　　　タイトル");
 }
 
-// A check box's state from a stored value: "0", "1", or "2" for greyed.
-std::optional<Qt::CheckState> checkState(const std::optional<qint16>& value) {
-    if (!value || *value < 0 || *value > 2)
-        return std::nullopt;
-    return *value == 0 ? Qt::Unchecked : *value == 1 ? Qt::Checked : Qt::PartiallyChecked;
-}
-qint16 checkStateValue(Qt::CheckState state) {
-    return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
-}
-void showCheckState(QCheckBox* box, Qt::CheckState state) {
-    if (state == Qt::PartiallyChecked)
-        box->setTristate(true);
-    box->setCheckState(state);
-}
-
 } // namespace
 
 SettingsPanel::SettingsPanel(QWidget* window, Shell& shell)
@@ -438,7 +423,7 @@ void SettingsPanel::applySettings(const Settings& s) {
                                 {&v.titleDraw, s.titleDraw},
                                 {&v.photoDiary, s.photoDiary},
                                 {&v.titlePoint, s.titlePoint}})
-        if (const std::optional<Qt::CheckState> read = checkState(value))
+        if (const auto read = value ? checkStateOf(*value) : std::nullopt)
             *state = *read;
     auto listIndex = [](int& index, const std::optional<qint16>& value, int count) {
         if (value && *value >= -1 && *value < count)
@@ -472,16 +457,16 @@ void SettingsPanel::fillSettings(Settings& s) const {
     s.pictureDir = v.pictureDir;
     s.backColor = v.backColor;
     s.textColor = v.textColor;
-    s.clickRead = checkStateValue(v.clickRead);
-    s.titleDraw = checkStateValue(v.titleDraw);
+    s.clickRead = checkValueOf(v.clickRead);
+    s.titleDraw = checkValueOf(v.titleDraw);
     s.titleFormat = qint16(v.titleFormat);
     s.labelFormat = qint16(v.labelFormat);
     s.titleBack = v.titleBack;
     s.titleColor = v.titleColor;
     s.backMusic = v.backMusic;
-    s.photoDiary = checkStateValue(v.photoDiary);
+    s.photoDiary = checkValueOf(v.photoDiary);
     s.diaryMode = qint16(v.modeIndex == 1 ? -1 : 0);
-    s.titlePoint = checkStateValue(v.titlePoint);
+    s.titlePoint = checkValueOf(v.titlePoint);
     s.outStyle = qint16(v.outStyle);
     s.baseFontSize = v.baseFontSize;
 }
