@@ -29,7 +29,7 @@ DiaryProgram::DiaryProgram(MainWindow& window, const QString& programDir, Prompt
 TopicReading::TopicReading(const QString& path)
     : m_load(std::make_unique<TopicFileLoad>()) {
     m_thread = std::thread([this, path] {
-        *m_load = LoadTopicFile(path);
+        *m_load = LoadTopicGroups(path);
         std::function<void()> done;
         {
             const std::lock_guard lock(m_mutex);
@@ -79,38 +79,65 @@ bool DiaryProgram::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DiaryProgram::startReadingTopics() {
-    if (!m_topicsWanted || m_topicReading || m_topicsShown)
+    if (!m_topicsWanted || m_topicReading || m_groupsShown)
         return;
     m_topicReading = std::make_unique<TopicReading>(topicPath());
     m_topicReading->whenRead([this] {
-        m_topicsRead = true;
-        QMetaObject::invokeMethod(this, &DiaryProgram::showTopicsWhenRead, Qt::QueuedConnection);
+        m_groupsRead = true;
+        QMetaObject::invokeMethod(this, &DiaryProgram::showGroupsWhenRead, Qt::QueuedConnection);
     });
 }
 
-void DiaryProgram::showTopicsWhenRead() {
+void DiaryProgram::showGroupsWhenRead() {
     // Not in the middle of start-up's own questions (the folder picker of a first run, the
     // draft offered back): a message about the file would come on top of them.
-    if (m_asked && m_topicsRead)
-        showTopics();
+    if (m_asked && m_groupsRead)
+        showTopicGroups();
+}
+
+void DiaryProgram::showTopicGroups() {
+    if (m_groupsShown || !m_topicsWanted)
+        return;
+    startReadingTopics();
+    m_groupsShown = true;
+    TopicFileLoad load = m_topicReading->take();
+    m_topicReading.reset();
+    if (load.state == TopicFileState::Read)
+        m_window.setTopicGroups(std::move(load.model));
+    else // nothing more to read: no file, or one that cannot be read
+        takeTopics(std::move(load), Saying::Now);
 }
 
 void DiaryProgram::showTopics() {
     if (m_topicsShown || !m_topicsWanted)
         return;
-    startReadingTopics();
+    // The groups first, so that an unreadable file is found and said once.
+    showTopicGroups();
+    if (m_topicsShown)
+        return;
+    // Read into the groups shown, so that every row shown stays what it is. A group opened
+    // asks for this while its tree lays itself out: anything to say waits until that is done.
+    takeTopics(LoadTopicFile(topicPath(), m_window.topicTree()), Saying::Later);
+}
+
+void DiaryProgram::takeTopics(TopicFileLoad load, Saying saying) {
     m_topicsShown = true;
-    TopicFileLoad load = m_topicReading->take();
-    m_topicReading.reset();
     m_topicFileUnreadable = load.state == TopicFileState::Unreadable;
     m_window.setTopics(std::move(load.model));
     // Said while the program runs; a shutdown that has to wait for the file says nothing, and
     // leaves the file as it is.
-    if (m_topicFileUnreadable && !m_shutDown)
+    if (!m_topicFileUnreadable || m_shutDown)
+        return;
+    auto say = [this] {
         m_prompts.exclamation(
             QStringLiteral("小ネタのファイル「topic.sav」を読み込めませんでした。\n"
                            "このファイルは書き換えずにそのまま残します。"),
             QStringLiteral("注意"));
+    };
+    if (saying == Saying::Now)
+        say();
+    else
+        QMetaObject::invokeMethod(this, say, Qt::QueuedConnection);
 }
 
 QString DiaryProgram::settingsPath() const {
@@ -124,7 +151,8 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
         return StartResult::AlreadyRunning;
     }
 
-    // Read once the window is up; whatever needs the topics before reads them then.
+    // The groups are read once the window is up, the rest when it is wanted; whatever needs
+    // them before reads them then.
     m_topicsWanted = true;
     m_window.installEventFilter(this);
     // Until then a topic registered would go into an empty tree.
@@ -172,7 +200,7 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
     }
     // The file may have been read while a start-up question was open.
     m_asked = true;
-    QMetaObject::invokeMethod(this, &DiaryProgram::showTopicsWhenRead, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &DiaryProgram::showGroupsWhenRead, Qt::QueuedConnection);
     return StartResult::Ready;
 }
 

@@ -15,7 +15,8 @@ class Prompts;
 class Shell;
 struct TopicFileLoad;
 
-// The topic file, read on a thread of its own from the moment this is made.
+// The groups of the topic file (LoadTopicGroups), read on a thread of their own from the
+// moment this is made.
 class TopicReading {
 public:
     explicit TopicReading(const QString& path);
@@ -66,10 +67,14 @@ public:
 
     QString settingsPath() const;
     QString topicPath() const;
-    // The topic file is read on a thread of its own once the window has first been painted,
-    // so that the window shows as soon with thirty years of topics as with none; this reads
-    // it now if that has not begun, waits for it and shows the topics, once. Shutdown and
-    // the topic editor call it first.
+    // The groups of the topic file are read on a thread of their own once the window has
+    // first been painted, so that the window shows as soon with thirty years of topics as
+    // with none; this reads them now if that has not begun, waits for them and shows them,
+    // once. Without the rest, they cost next to nothing.
+    void showTopicGroups();
+    bool topicGroupsShown() const { return m_groupsShown; }
+    // The whole topic file, read now and shown in place of the groups, once: when a group is
+    // opened, another tree is shown, the topic editor is used, and at shutdown.
     void showTopics();
     bool topicsShown() const { return m_topicsShown; }
 
@@ -82,8 +87,11 @@ protected:
 
 private:
     void startReadingTopics();
-    // showTopics once the file is read and start-up is done; else nothing (yet).
-    void showTopicsWhenRead();
+    // showTopicGroups once they are read and start-up is done; else nothing (yet).
+    void showGroupsWhenRead();
+    enum class Saying { Now, Later };
+    // Shows the topics read and says when the file could not be read.
+    void takeTopics(TopicFileLoad load, Saying saying);
     void tell(Listener listener, const QString& what, const QString& path, const QString& reason);
 
     MainWindow& m_window;
@@ -95,9 +103,10 @@ private:
     bool m_shutDown = false;
     bool m_topicFileUnreadable = false;
     bool m_topicsWanted = false;                  // start-up got as far as reading them
-    std::unique_ptr<TopicReading> m_topicReading; // until they are shown
+    std::unique_ptr<TopicReading> m_topicReading; // until the groups are shown
+    bool m_groupsShown = false;
     bool m_topicsShown = false;
     bool m_asked = false; // start-up has asked all it asks
-    std::atomic<bool> m_topicsRead = false;
+    std::atomic<bool> m_groupsRead = false;
     bool m_quitRequested = false;
 };

@@ -51,7 +51,7 @@ extern "C" ZERURIRU4_WINDOW_EXPORT int zeruriru4_window_main(int argc, char** ar
         return 0;
 
     window.show();
-    if (quitWhenShownIfAsked(window, [&program] { program.showTopics(); }))
+    if (quitWhenShownIfAsked(window, [&program] { program.showTopicGroups(); }))
         return 0;
     return app.exec();
 }

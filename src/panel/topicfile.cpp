@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <sys/stat.h>
 #include <utility>
 
@@ -104,11 +106,12 @@ TopicModel ReadTopicLines(const QStringList& lines) {
     return reader.take();
 }
 
-TopicModel ReadTopicBytes(QByteArrayView bytes, qsizetype piece) {
+TopicModel ReadTopicBytes(QByteArrayView bytes, qsizetype piece, TopicTree groups) {
     // Decoded a piece at a time, each ending just after a line break: a CR byte is never
     // part of a two-byte character, so every piece decodes as it would in the whole.
     piece = std::max<qsizetype>(piece, 1);
     TopicReader reader;
+    reader.model().tree = std::move(groups);
     // Both flat lists are made at their full length at once: one line each. No text can hold
     // more characters than the file has bytes; room not written to costs no memory.
     auto linesLike = [&](const char* tag) {
@@ -131,6 +134,66 @@ TopicModel ReadTopicBytes(QByteArrayView bytes, qsizetype piece) {
         textfile::forEachLine(text, [&](QStringView line) { reader.line(line, n++); });
         start = end;
     }
+    return reader.take();
+}
+
+void TopicGroupReader::read(QByteArrayView bytes) {
+    // Cut into lines as textfile::forEachLine cuts the decoded text: a carriage return ends a
+    // line, a line feed right after it belongs to the break, a lone line feed stays in its
+    // line. A carriage return is never part of a two-byte character, and "0:" at a line's
+    // start is those two characters, so this needs no decoding.
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+        if (m_afterCarriageReturn) {
+            m_afterCarriageReturn = false;
+            if (*at == '\n') {
+                ++at;
+                continue;
+            }
+        }
+        if (m_lineStart == 2 && !m_inGroupLine) {
+            // Not a group line: on to its end.
+            const void* cr = std::memchr(at, '\r', std::size_t(end - at));
+            if (!cr)
+                return;
+            at = static_cast<const char*>(cr);
+        }
+        const char c = *at++;
+        if (c == '\r') {
+            endLine();
+            m_afterCarriageReturn = true;
+        } else if (m_lineStart == 0) {
+            m_lineStart = c == '0' ? 1 : 2;
+        } else if (m_lineStart == 1) {
+            m_lineStart = 2;
+            m_inGroupLine = c == ':';
+        } else {
+            m_line += c;
+        }
+    }
+}
+
+void TopicGroupReader::endLine() {
+    // The writer repeats the group line for every item: the same bytes name the same group.
+    if (m_inGroupLine && (m_tree.isEmpty() || m_line != m_lastLine)) {
+        m_tree.addGroup(textfile::decode(m_line));
+        m_lastLine = m_line;
+    }
+    m_line.clear();
+    m_lineStart = 0;
+    m_inGroupLine = false;
+}
+
+TopicTree TopicGroupReader::take() {
+    if (m_lineStart != 0)
+        endLine();
+    return std::move(m_tree);
+}
+
+TopicTree ReadTopicGroups(QByteArrayView bytes) {
+    TopicGroupReader reader;
+    reader.read(bytes);
     return reader.take();
 }
 
@@ -205,26 +268,67 @@ void setTopicReadHookForTesting(std::function<void()> hook) {
     readHook = std::move(hook);
 }
 
-TopicFileLoad LoadTopicFile(const QString& path) {
+namespace {
+
+// Reads the file with read (which gives nothing when it cannot), as long as it stays the same
+// from before the read to after it; else it is read again, and a file that keeps changing is
+// left alone as one that cannot be read.
+template <typename Read> TopicFileLoad loadUnchanged(const QString& path, const Read& read) {
     const QFileInfo info(path);
     // A link to nowhere is no missing file: saving would replace the link.
     if (!info.exists() && !info.isSymLink())
         return {};
-    // Another program may be writing the file while it is read. What was read counts only
-    // when the file is the same before and after; else it is read again, and a file that
-    // keeps changing is left alone as one that cannot be read.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto before = stampOf(path);
-        auto bytes = before ? textfile::readBytes(path) : std::nullopt;
-        if (!bytes)
+        std::optional<TopicModel> model;
+        if (before)
+            model = read();
+        if (!model)
             return {TopicFileState::Unreadable, {}};
         if (readHook)
             readHook();
         if (stampOf(path) != before)
             continue;
-        return {TopicFileState::Read, ReadTopicBytes(*bytes)};
+        return {TopicFileState::Read, std::move(*model)};
     }
     return {TopicFileState::Unreadable, {}};
+}
+
+} // namespace
+
+TopicFileLoad LoadTopicFile(const QString& path, const TopicTree& groups) {
+    // Another program may be writing the file while it is read.
+    TopicFileLoad load = loadUnchanged(path, [&]() -> std::optional<TopicModel> {
+        const auto bytes = textfile::readBytes(path);
+        if (!bytes)
+            return std::nullopt;
+        return ReadTopicBytes(*bytes, 64 * 1024, groups);
+    });
+    if (load.state != TopicFileState::Read)
+        load.model.tree = groups;
+    return load;
+}
+
+TopicFileLoad LoadTopicGroups(const QString& path) {
+    return loadUnchanged(path, [&path]() -> std::optional<TopicModel> {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return std::nullopt;
+        // One small piece at a time: the file is never held whole.
+        std::array<char, 32 * 1024> piece;
+        TopicGroupReader reader;
+        for (;;) {
+            const qint64 got = file.read(piece.data(), qint64(piece.size()));
+            if (got < 0)
+                return std::nullopt;
+            if (got == 0)
+                break;
+            reader.read(QByteArrayView(piece.data(), got));
+        }
+        TopicModel model;
+        model.tree = reader.take();
+        return model;
+    });
 }
 
 bool SaveTopicFile(const QString& path, const QString& text, QString* error) {

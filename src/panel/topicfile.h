@@ -33,8 +33,31 @@ struct TopicModel {
 TopicModel ReadTopicLines(const QStringList& lines);
 // The same for the bytes of the file, decoded and cut into lines as textfile::decode and
 // textfile::splitLines do, without ever holding the whole text: a piece of about this many
-// bytes at a time.
-TopicModel ReadTopicBytes(QByteArrayView bytes, qsizetype piece = 64 * 1024);
+// bytes at a time. Read into the groups given (see TopicGroupReader), which keep their ids:
+// a group of the file that is among them is that one, and the rest follow in file order.
+TopicModel ReadTopicBytes(QByteArrayView bytes, qsizetype piece = 64 * 1024, TopicTree groups = {});
+
+// The groups alone, as ReadTopicBytes puts them at the top of the tree: the same groups, in
+// the same order and with the same texts, with nothing under them. Only the group lines are
+// decoded, so that a long file costs next to nothing until the rest of it is wanted.
+class TopicGroupReader {
+public:
+    // The next bytes of the file, in any pieces.
+    void read(QByteArrayView bytes);
+    // The groups, once every piece is read.
+    TopicTree take();
+
+private:
+    void endLine();
+
+    TopicTree m_tree;
+    QByteArray m_line;                  // the group line being read, after its "0:"
+    QByteArray m_lastLine;              // the last group line read
+    int m_lineStart = 0;                // bytes of a new line seen so far, up to 2: "0:" or not
+    bool m_inGroupLine = false;         // the line began with "0:"
+    bool m_afterCarriageReturn = false; // a line feed now belongs to the line break
+};
+TopicTree ReadTopicGroups(QByteArrayView bytes);
 
 // The file text for the tree: every item in insertion order as its group line, its topic
 // line, its item line and, for files and web addresses, its target line, each ended by CR LF.
@@ -55,7 +78,11 @@ struct TopicFileLoad {
 
 // Reads the file, safe on any thread. A file that changes while it is read is read again; one
 // that keeps changing counts as Unreadable, so that no half of it is ever written back.
-TopicFileLoad LoadTopicFile(const QString& path);
+// With groups, the file is read into them as ReadTopicBytes does; one that is gone or cannot
+// be read gives them as they are.
+TopicFileLoad LoadTopicFile(const QString& path, const TopicTree& groups = {});
+// The same for the groups alone (see TopicGroupReader): the file is read a piece at a time.
+TopicFileLoad LoadTopicGroups(const QString& path);
 // Runs after each read of the file's bytes, before it is checked for changes (for tests).
 void setTopicReadHookForTesting(std::function<void()> hook);
 

@@ -274,6 +274,10 @@ void MainWindow::setTopics(TopicModel&& model) {
     m_sidePanel->setTopics(std::move(model));
 }
 
+void MainWindow::setTopicGroups(TopicModel&& groups) {
+    m_sidePanel->setTopicGroups(std::move(groups));
+}
+
 void MainWindow::setTopicsPending(std::function<void()> finish) {
     m_sidePanel->setTopicsPending(std::move(finish));
 }

@@ -54,7 +54,10 @@ public:
     void applySettings(const Settings& settings);
     // The topics read from the topic file, shown in the side panel.
     void setTopics(TopicModel&& model);
-    // Until setTopics, the topic editor first calls finish to have the topics read.
+    // The groups of the topic file alone, shown until anything wants the rest.
+    void setTopicGroups(TopicModel&& groups);
+    // Until setTopics, the topic editor, the tabs and a group opened first call finish to
+    // have the topics read.
     void setTopicsPending(std::function<void()> finish);
     // The topic tree as it stands, to be written back at shutdown.
     const TopicTree& topicTree() const;

@@ -91,6 +91,7 @@ SidePanel::SidePanel(QWidget* window, Prompts& prompts, Shell& shell, const QStr
     m_iconCanvas->hide();
 
     connect(m_tabs, &QTabBar::currentChanged, this, &SidePanel::showTree);
+    connect(m_items, &TopicItemModel::moreWanted, this, &SidePanel::finishLoading);
     connect(m_buttons[0], &QPushButton::clicked, this, &SidePanel::newTopic);
     connect(m_buttons[1], &QPushButton::clicked, this, &SidePanel::changeTopic);
     connect(m_buttons[2], &QPushButton::clicked, this, &SidePanel::addTopic);
@@ -163,7 +164,17 @@ void SidePanel::setRoots() {
 
 void SidePanel::setTopics(TopicModel model) {
     m_finishLoading = nullptr;
+    if (m_items->showsGroupsOnly()) {
+        if (!m_items->completeTopics(std::move(model)))
+            setRoots();
+        return;
+    }
     m_items->setTopics(std::move(model));
+    setRoots();
+}
+
+void SidePanel::setTopicGroups(TopicModel groups) {
+    m_items->setGroups(std::move(groups));
     setRoots();
 }
 
@@ -175,6 +186,8 @@ void SidePanel::finishLoading() {
 void SidePanel::showTree(int index) {
     if (index < 0 || index >= int(m_trees.size()))
         return;
+    if (index != TopicTreeView)
+        finishLoading();
     for (int i = 0; i < int(m_trees.size()); ++i)
         m_trees[i]->setVisible(i == index);
 }
@@ -240,12 +253,14 @@ void SidePanel::newTopic() {
 }
 
 void SidePanel::changeTopic() {
+    finishLoading();
     const auto n = selectedNode();
     if (n && isItemKind(n->kind()))
         editTopic(int(TopicEditor::Mode::Change), &*n);
 }
 
 void SidePanel::addTopic() {
+    finishLoading();
     const auto n = selectedNode();
     if (!n || !isItemKind(n->kind()))
         return;
@@ -325,6 +340,7 @@ void SidePanel::editTopic(int modeNumber, const TopicNode* source) {
 
 void SidePanel::deleteTopic() {
     emit clicked();
+    finishLoading();
     const auto n = selectedNode();
     if (!n) {
         m_prompts.stop(QStringLiteral("トピックが選択されていません。"), QStringLiteral("警告"));

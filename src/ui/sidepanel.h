@@ -39,9 +39,14 @@ public:
     void placeFromDesign(double byTwips);
 
     // Shows the topics read at start-up. Files get their own icons as their rows are shown.
+    // In place of groups shown alone, it keeps the rows shown, selected and open.
     void setTopics(TopicModel model);
+    // Shows the groups alone (see TopicGroupReader) until anything wants the rest: a group
+    // opened, another tree shown, the editor's buttons.
+    void setTopicGroups(TopicModel groups);
     const TopicModel& topics() const { return m_items->topics(); }
-    // Until the topics are shown, the editor's buttons first call this to have them.
+    // Until the topics are shown, the editor's buttons, the tabs and a group opened first
+    // call this to have them.
     void setTopicsPending(std::function<void()> finish) { m_finishLoading = std::move(finish); }
     TopicItemModel* items() const { return m_items; }
     // The picture with this number, 16 × 16; a null pixmap for an unknown number.

@@ -4,6 +4,7 @@
 #include "ui/topicpictures.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 TopicItemModel::TopicItemModel(Shell& shell, QObject* parent)
     : QAbstractItemModel(parent)
@@ -33,7 +34,31 @@ void TopicItemModel::setTopics(TopicModel topics) {
     beginResetModel();
     m_topics = std::move(topics);
     m_topics.tree.setObserver(this);
+    m_groupsOnly = false;
     endResetModel();
+}
+
+void TopicItemModel::setGroups(TopicModel groups) {
+    setTopics(std::move(groups));
+    m_groupsOnly = true;
+}
+
+bool TopicItemModel::completeTopics(TopicModel topics) {
+    // Read into the groups shown, the whole tree has them first, with their ids: every index
+    // handed out stays what it was, and only rows come under them and into the flat lists.
+    const std::span<const int> shown = m_topics.tree.children();
+    const std::span<const int> whole = topics.tree.children();
+    if (!m_groupsOnly || whole.size() < shown.size() ||
+        !std::equal(shown.begin(), shown.end(), whole.begin())) {
+        setTopics(std::move(topics));
+        return false;
+    }
+    emit layoutAboutToBeChanged();
+    m_topics = std::move(topics);
+    m_topics.tree.setObserver(this);
+    m_groupsOnly = false;
+    emit layoutChanged();
+    return true;
 }
 
 void TopicItemModel::addFlat(Root root, const QString& text, int image, const QString& target) {
@@ -119,6 +144,22 @@ int TopicItemModel::columnCount(const QModelIndex&) const {
 
 Qt::ItemFlags TopicItemModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+bool TopicItemModel::hasChildren(const QModelIndex& parent) const {
+    if (m_groupsOnly && tagOf(parent) == NodeTag && parent.isValid())
+        return true;
+    return QAbstractItemModel::hasChildren(parent);
+}
+
+bool TopicItemModel::canFetchMore(const QModelIndex& parent) const {
+    return m_groupsOnly && parent.isValid() && tagOf(parent) == NodeTag;
+}
+
+void TopicItemModel::fetchMore(const QModelIndex& parent) {
+    // At once, so that a key pressed right after opening a group finds its rows.
+    if (canFetchMore(parent))
+        emit moreWanted();
 }
 
 bool TopicItemModel::rowOf(const QModelIndex& index, QString* text, int* image,

@@ -35,6 +35,15 @@ public:
 
     // Everything shown anew: views set their roots again after this.
     void setTopics(TopicModel topics);
+    // The groups alone (see TopicGroupReader), until the rest is wanted: a group shows that it
+    // can be opened, and opening it asks for the rest (moreWanted). Views set their roots
+    // again after this.
+    void setGroups(TopicModel groups);
+    bool showsGroupsOnly() const { return m_groupsOnly; }
+    // The whole of what the groups came from, read into them (see ReadTopicBytes), in their
+    // place: the rows shown stay, as do what the views have selected and open. Anything else
+    // is shown anew, as setTopics does: false then.
+    bool completeTopics(TopicModel topics);
     const TopicModel& topics() const { return m_topics; }
     // The topic tree, to change through: every change shows in the views at once.
     TopicTree& tree() { return m_topics.tree; }
@@ -56,6 +65,13 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    // A view opens a group while only the groups are in: the rest of the topics is wanted, now.
+    void moreWanted();
 
 private:
     // An index's internal id: what it is in its low two bits, its number above them.
@@ -86,6 +102,7 @@ private:
 
     Shell& m_shell;
     TopicModel m_topics;
+    bool m_groupsOnly = false;
     AddedIcons m_addedIcons;
     // The built-in pictures (drawn when first shown) and one per kind of file.
     mutable QHash<int, QPixmap> m_pictures;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString s(const char* utf8) {
@@ -278,6 +280,134 @@ TEST_F(TopicFile, ALongFileReadsAsItsWholeTextWould) {
             EXPECT_EQ(pieces.bookmarks.nodes(), whole.bookmarks.nodes());
             EXPECT_EQ(pieces.files.size(), 4000);
             EXPECT_TRUE(dump(pieces.tree).find("メモ🍣3999") != std::string::npos);
+        }
+    }
+}
+
+namespace {
+
+// The top rows of a tree with what is under them: "text" for a group alone, "text +" for one
+// with topics.
+QStringList groupsOf(const TopicTree& tree) {
+    QStringList out;
+    for (const int g : tree.children())
+        out.append(tree.textOf(g).toString() + (tree.children(g).empty() ? u""_s : u" +"_s));
+    return out;
+}
+
+QStringList groupsAlone(const TopicTree& tree) {
+    QStringList out;
+    for (const int g : tree.children())
+        out.append(tree.textOf(g).toString());
+    return out;
+}
+
+} // namespace
+
+TEST(TopicGroups, TheGroupsAloneAreTheGroupsOfTheWholeRead) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"as written", "0:2002/06/14\r\n1:t\r\n2:0:a\r\n0:2002/06/14\r\n1:u\r\n2:0:b\r\n"
+                       "0:2002/06/15\r\n1:t\r\n2:1:f\r\n2:  /f\r\n\r\n"},
+        {"a group again after another", "0:A\r\n1:t\r\n2:0:a\r\n0:B\r\n0:A\r\n1:t\r\n2:0:b\r\n"},
+        {"one key, two texts: the first stays", "0:2002/06/14\r\n0:2002-06-14\r\n0:2002.06.14\r\n"},
+        {"lone CR ends a line, lone LF stays in it", "0:2002/06/14\n0:x\r0:2002/06/15\r\n0:y"},
+        {"empty and near lines", "0:\r\n0\r\n00:x\r\n 0:x\r\n1:0:x\r\n\n0:x\r\n\r\r\n0:z"},
+        {"two-byte characters, a lead byte alone at a line's end",
+         "0:\x95\xca\r\n0:\x95\r\n0:\x95"},
+        {"characters written as references", "0:&#128512;\r\n0:&#65;\r\n0:&#x41;\r\n"},
+        {"only items, no group", "2:2:s\r\n2:  http://example.com/\r\n"},
+        {"nothing", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList whole = groupsAlone(ReadTopicBytes(c.bytes).tree);
+        EXPECT_EQ(groupsOf(ReadTopicGroups(c.bytes)), whole);
+        // Read in pieces of every small size, a break or a character cut anywhere.
+        for (const qsizetype piece : {1, 2, 3, 5}) {
+            TopicGroupReader reader;
+            for (qsizetype at = 0; at < c.bytes.size(); at += piece)
+                reader.read(
+                    QByteArrayView(c.bytes).sliced(at, std::min(piece, c.bytes.size() - at)));
+            EXPECT_EQ(groupsOf(reader.take()), whole) << piece;
+        }
+    }
+    EXPECT_EQ(groupsAlone(ReadTopicGroups(cases[2].bytes)), QStringList{u"2002/06/14"_s});
+    EXPECT_EQ(groupsAlone(ReadTopicGroups(cases[3].bytes)),
+              (QStringList{u"2002/06/14\n0:x"_s, u"2002/06/15"_s, u"y"_s}));
+}
+
+TEST(TopicGroups, ALongMixedFileGivesTheGroupsItsWholeReadGives) {
+    // Lines made of pieces that matter to cutting and decoding, in a fixed random order.
+    const QByteArray pieces[] = {"0:",       "1:",        "2:0:",      "2:  ", "0",
+                                 ":",        "2002/06/1", "\r\n",      "\r",   "\n",
+                                 "\x95\xca", "\x95",      "&#128512;", "x",    "\x82\xa0"};
+    quint32 seed = 20020614;
+    auto next = [&seed] {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 16) & 0x7fff;
+    };
+    QByteArray bytes;
+    while (bytes.size() < 200 * 1024)
+        bytes += pieces[next() % std::size(pieces)];
+    const QStringList whole = groupsAlone(ReadTopicBytes(bytes).tree);
+    ASSERT_GT(whole.size(), 100);
+    EXPECT_EQ(groupsOf(ReadTopicGroups(bytes)), whole);
+}
+
+TEST_F(TopicFile, TheGroupsAreLoadedLikeTheWholeFile) {
+    const QString file = path();
+    putBytes(file, "0:2002/06/14\r\n1:t\r\n2:0:a\r\n0:2002/06/15\r\n1:t\r\n2:0:b\r\n");
+    const TopicFileLoad groups = LoadTopicGroups(file);
+    EXPECT_EQ(groups.state, TopicFileState::Read);
+    EXPECT_EQ(groupsOf(groups.model.tree), (QStringList{u"2002/06/14"_s, u"2002/06/15"_s}));
+    EXPECT_EQ(LoadTopicGroups(path(s("missing.sav"))).state, TopicFileState::Missing);
+    QDir(m_dir.path()).mkdir(s("folder.sav"));
+    EXPECT_EQ(LoadTopicGroups(path(s("folder.sav"))).state, TopicFileState::Unreadable);
+
+    // Rewritten just after it was read: read again, whole; rewritten every time: left alone.
+    for (const int changes : {1, 99}) {
+        SCOPED_TRACE(changes);
+        int reads = 0;
+        setTopicReadHookForTesting([&] {
+            if (++reads <= changes)
+                putBytes(file, "0:2002/07/0" + QByteArray::number(reads % 10) + "\r\n");
+        });
+        const TopicFileLoad load = LoadTopicGroups(file);
+        setTopicReadHookForTesting({});
+        if (changes == 1) {
+            EXPECT_EQ(load.state, TopicFileState::Read);
+            EXPECT_EQ(groupsOf(load.model.tree), QStringList{u"2002/07/01"_s});
+        } else {
+            EXPECT_EQ(load.state, TopicFileState::Unreadable);
+            EXPECT_TRUE(load.model.tree.isEmpty());
+        }
+    }
+}
+
+TEST(TopicGroups, TheFileReadIntoItsGroupsIsTheWholeReadWithTheGroupsKept) {
+    const QByteArray files[] = {
+        "0:2002/06/14\r\n1:t\r\n2:0:a\r\n0:2002/06/15\r\n1:t\r\n2:1:f\r\n2:  /f\r\n"
+        "0:2002/06/14\r\n1:u\r\n2:2:s\r\n2:  http://example.com/\r\n0:2002-06-15\r\n1:t\r\n"
+        "2:1:g\r\n2:  /f\r\n\r\n",
+        "2:2:before any topic\r\n2:  http://example.com/\r\n0:\r\n0:x\r\n1:y\r\n2:z\r\n",
+    };
+    for (const QByteArray& bytes : files) {
+        const TopicModel straight = ReadTopicBytes(bytes);
+        const TopicTree groups = ReadTopicGroups(bytes);
+        const std::vector<int> ids(groups.children().begin(), groups.children().end());
+        for (const qsizetype piece : {qsizetype(3), qsizetype(64 * 1024)}) {
+            const TopicModel filled = ReadTopicBytes(bytes, piece, groups);
+            EXPECT_EQ(
+                std::vector<int>(filled.tree.children().begin(), filled.tree.children().end()),
+                ids);
+            EXPECT_EQ(dump(filled.tree), dump(straight.tree));
+            EXPECT_EQ(BuildTopicText(filled.tree), BuildTopicText(straight.tree));
+            EXPECT_EQ(filled.files.nodes(), straight.files.nodes());
+            EXPECT_EQ(filled.bookmarks.nodes(), straight.bookmarks.nodes());
         }
     }
 }

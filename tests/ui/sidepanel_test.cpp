@@ -352,12 +352,13 @@ TEST_F(SidePanelTest, AnIconStuckInTheFileSystemDoesNotHoldTheEnd) {
     EXPECT_EQ(bytes(topicPath()), before);
     // The answer that comes at last goes nowhere.
     answer.release();
-    QTRY_VERIFY(answered.load());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load(); }));
     QThread::msleep(50);
     QCoreApplication::processEvents();
 }
 
-// The topic file is read on a thread of its own while the window comes up.
+// The groups of the topic file are read on a thread of their own once the window is up, the
+// rest when it is wanted.
 class TopicReadingTest : public SidePanelTest {
 protected:
     const QStringList lines{u"0:2002/06/01"_s,
@@ -377,25 +378,156 @@ protected:
     QByteArray before;
 };
 
-TEST_F(TopicReadingTest, TheWindowIsPaintedBeforeTheTopicsAreRead) {
+TEST_F(TopicReadingTest, TheWindowIsPaintedBeforeTheGroupsAreReadAndTheRestWhenAGroupIsOpened) {
     QSemaphore read;
     std::atomic<int> readings = 0;
     setTopicReadHookForTesting([&] {
-        ++readings;
-        read.acquire();
+        if (++readings == 1) // the groups' reading waits here; the rest's does not
+            read.acquire();
     });
     ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
     QTest::qWait(50);
     EXPECT_EQ(readings, 0); // nothing is read before the window is first painted
     window->show();
-    QTRY_COMPARE(readings.load(), 1);
-    EXPECT_FALSE(program->topicsShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readings.load() == 1; }));
+    EXPECT_FALSE(program->topicGroupsShown());
     EXPECT_EQ(topLevelCount(tree(0)), 0);
     read.release();
-    QTRY_VERIFY(program->topicsShown());
-    EXPECT_EQ(rowsOf(tree(0)), (QStringList{u"2002/06/01"_s, u"  買い物"_s, u"    牛乳"_s,
-                                            u"2002/06/02"_s, u"  仕事"_s, u"    site"_s}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->topicGroupsShown(); }));
+
+    // The groups alone, each shown as one that opens; nothing more is read until one is.
+    QTreeView* topics = tree(0);
+    EXPECT_EQ(rowsOf(topics), (QStringList{u"2002/06/01"_s, u"2002/06/02"_s}));
+    EXPECT_TRUE(items()->hasChildren(row(0, u"2002/06/01"_s)));
+    QTest::qWait(50);
+    EXPECT_EQ(readings, 1);
+    EXPECT_FALSE(program->topicsShown());
+
+    // One group selected, the other opened with a click on its arrow.
+    const QRect second = topics->visualRect(row(0, u"2002/06/02"_s));
+    QTest::mouseClick(topics->viewport(), Qt::LeftButton, {}, second.center());
+    const QRect first = topics->visualRect(row(0, u"2002/06/01"_s));
+    QTest::mouseClick(topics->viewport(), Qt::LeftButton, {},
+                      QPoint(first.left() - topics->indentation() / 2, first.center().y()));
+    ASSERT_TRUE(program->topicsShown());
+    EXPECT_EQ(readings, 2);
+    EXPECT_EQ(rowsOf(topics), (QStringList{u"2002/06/01"_s, u"  買い物"_s, u"    牛乳"_s,
+                                           u"2002/06/02"_s, u"  仕事"_s, u"    site"_s}));
     EXPECT_EQ(rowsOf(tree(1)), QStringList{u"site"_s});
+    // The group stays open and the other selected, and the rows drawn are the new ones.
+    EXPECT_TRUE(topics->isExpanded(row(0, u"2002/06/01"_s)));
+    EXPECT_FALSE(topics->isExpanded(row(0, u"2002/06/02"_s)));
+    EXPECT_TRUE(isSelected(topics, row(0, u"2002/06/02"_s)));
+    // The open group's topic now comes between the two groups.
+    EXPECT_EQ(topics->indexAt(second.center()), row(0, u"買い物"_s));
+    EXPECT_EQ(topics->indexAt(second.translated(0, second.height()).center()),
+              row(0, u"2002/06/02"_s));
+
+    window->close();
+    EXPECT_EQ(bytes(topicPath()), before);
+}
+
+TEST_F(TopicReadingTest, WhatWantsTheRestOfTheTopicsReadsItFirst) {
+    putBytes(file(u"note.txt"_s), "note");
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QStringList topics; // the topic tree afterwards, depth first
+        QByteArray written; // the file after closing; empty: as it was
+    };
+    auto click = [](QWidget* w, QPoint at = {}) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+    };
+    const Case cases[] = {
+        {"another tree shown",
+         [&] {
+             auto* tabs = control<QTabBar>("TabStrip2");
+             click(tabs, tabs->tabRect(1).center());
+             EXPECT_EQ(rowsOf(tree(1)), QStringList{u"site"_s});
+         },
+         {u"2002/06/01"_s, u"  買い物"_s, u"    牛乳"_s, u"2002/06/02"_s, u"  仕事"_s,
+          u"    site"_s},
+         {}},
+        {"a group deleted",
+         [&] {
+             tree(0)->setCurrentIndex(row(0, u"2002/06/01"_s));
+             prompts.answer(Prompts::Button::Yes);
+             click(control<QPushButton>("Command3"));
+         },
+         {u"2002/06/02"_s, u"  仕事"_s, u"    site"_s},
+         textfile::encode(
+             u"0:2002/06/02\r\n1:仕事\r\n2:2:site\r\n2:  https://example.com/\r\n\r\n"_s)},
+        {"a group opened from the keyboard",
+         [&] {
+             tree(0)->setCurrentIndex(row(0, u"2002/06/02"_s));
+             QTest::keyClick(tree(0), Qt::Key_Right);
+         },
+         {u"2002/06/01"_s, u"  買い物"_s, u"    牛乳"_s, u"2002/06/02"_s, u"  仕事"_s,
+          u"    site"_s},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(textfile::writeText(topicPath(), lines.join(u"\r\n"_s) + u"\r\n"_s));
+        window = std::make_unique<MainWindow>(programDir, QDate(2002, 6, 14), prompts, shell);
+        ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->topicGroupsShown(); }));
+        ASSERT_FALSE(program->topicsShown());
+        c.act();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->topicsShown(); }));
+        EXPECT_EQ(rowsOf(tree(0)), c.topics);
+        window->close();
+        EXPECT_EQ(bytes(topicPath()), c.written.isEmpty() ? before : c.written);
+        window.reset();
+        program.reset();
+    }
+}
+
+TEST_F(TopicReadingTest, AFileRewrittenAfterItsGroupsWereReadIsShownAndWrittenAsItNowIs) {
+    ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->topicGroupsShown(); }));
+    QTreeView* topics = tree(0);
+    topics->setCurrentIndex(row(0, u"2002/06/02"_s));
+    // Another program rewrites the file: the first group goes, a new one comes before the
+    // second, and the second gets another item.
+    const QStringList now{u"0:2002/05/31"_s, u"1:旅行"_s, u"2:0:切符"_s,
+                          u"0:2002/06/02"_s, u"1:仕事"_s, u"2:0:会議"_s};
+    ASSERT_TRUE(textfile::writeText(topicPath(), now.join(u"\r\n"_s) + u"\r\n"_s));
+    const QByteArray rewritten = bytes(topicPath());
+    QTest::keyClick(topics, Qt::Key_Right);
+    ASSERT_TRUE(program->topicsShown());
+    // The file as it now is, under the groups shown: the group it no longer has stays empty
+    // until the next start, and the new one comes after them.
+    EXPECT_EQ(rowsOf(topics),
+              (QStringList{u"2002/06/01"_s, u"2002/06/02"_s, u"  仕事"_s, u"    会議"_s,
+                           u"2002/05/31"_s, u"  旅行"_s, u"    切符"_s}));
+    EXPECT_TRUE(isSelected(topics, row(0, u"2002/06/02"_s)));
+    EXPECT_TRUE(topics->isExpanded(row(0, u"2002/06/02"_s)));
+    window->close();
+    EXPECT_EQ(bytes(topicPath()), rewritten);
+}
+
+TEST_F(TopicReadingTest, AFileThatCannotBeReadOnceItsGroupsAreInIsSaidAndLeftAlone) {
+    ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->topicGroupsShown(); }));
+    ASSERT_TRUE(QFile::remove(topicPath()));
+    ASSERT_TRUE(QDir().mkdir(topicPath()));
+    QTreeView* topics = tree(0);
+    topics->setCurrentIndex(row(0, u"2002/06/01"_s));
+    QTest::keyClick(topics, Qt::Key_Right);
+    ASSERT_TRUE(program->topicsShown());
+    // Said once the tree is laid out; the groups stay as they were.
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.boxes().isEmpty(); }));
+    EXPECT_EQ(prompts.boxes()[0].text, u"小ネタのファイル「topic.sav」を読み込めませんでした。\n"
+                                       u"このファイルは書き換えずにそのまま残します。"_s);
+    EXPECT_EQ(rowsOf(topics), (QStringList{u"2002/06/01"_s, u"2002/06/02"_s}));
+    window->close();
+    EXPECT_TRUE(QFileInfo(topicPath()).isDir());
+    EXPECT_EQ(prompts.boxes().size(), 1);
 }
 
 TEST_F(TopicReadingTest, ClosingWhileTheFileIsReadWritesItBackWhole) {
@@ -406,7 +538,7 @@ TEST_F(TopicReadingTest, ClosingWhileTheFileIsReadWritesItBackWhole) {
     });
     ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
     window->show();
-    QTRY_VERIFY(reading.load());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.load(); }));
     EXPECT_FALSE(program->topicsShown());
     window->close();
     EXPECT_EQ(bytes(topicPath()), before);
@@ -420,7 +552,7 @@ TEST_F(TopicReadingTest, ATopicRegisteredWhileTheFileIsReadJoinsTheWholeTree) {
     });
     ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
     window->show();
-    QTRY_VERIFY(reading.load());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.load(); }));
     ASSERT_FALSE(program->topicsShown());
     QTimer::singleShot(0, [] {
         auto* editor = qobject_cast<TopicEditor*>(QApplication::activeModalWidget());
@@ -457,7 +589,7 @@ TEST_F(TopicReadingTest, ATopicFileThatCannotBeReadIsSaidOnlyAfterStartUpsQuesti
     EXPECT_EQ(boxesWhilePicking, 0);
     EXPECT_TRUE(prompts.boxes().isEmpty());
     window->show();
-    QTRY_VERIFY(program->topicsShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->topicsShown(); }));
     ASSERT_EQ(prompts.boxes().size(), 1);
     EXPECT_EQ(prompts.boxes()[0].caption, u"注意"_s);
     window->close();
