@@ -26,43 +26,6 @@ DiaryProgram::DiaryProgram(MainWindow& window, const QString& programDir, Prompt
     connect(&window, &MainWindow::settingsChanged, this, [this] { writeSettings(); });
 }
 
-TopicReading::TopicReading(const QString& path)
-    : m_load(std::make_unique<TopicFileLoad>()) {
-    m_thread = std::thread([this, path] {
-        *m_load = LoadTopicGroups(path);
-        std::function<void()> done;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_read = true;
-            done = std::move(m_done);
-        }
-        if (done)
-            done();
-    });
-}
-
-TopicReading::~TopicReading() {
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-void TopicReading::whenRead(std::function<void()> done) {
-    {
-        const std::lock_guard lock(m_mutex);
-        if (!m_read) {
-            m_done = std::move(done);
-            return;
-        }
-    }
-    done();
-}
-
-TopicFileLoad TopicReading::take() {
-    if (m_thread.joinable())
-        m_thread.join();
-    return std::move(*m_load);
-}
-
 DiaryProgram::~DiaryProgram() = default;
 
 QString DiaryProgram::topicPath() const {
@@ -70,38 +33,27 @@ QString DiaryProgram::topicPath() const {
 }
 
 bool DiaryProgram::eventFilter(QObject* watched, QEvent* event) {
-    // Started after the window's first paint: read during it, the file would slow it down.
+    // Read after the window's first paint: read during it, the file would slow it down.
     if (watched == &m_window && event->type() == QEvent::Paint) {
         m_window.removeEventFilter(this);
-        QMetaObject::invokeMethod(this, &DiaryProgram::startReadingTopics, Qt::QueuedConnection);
+        m_painted = true;
+        QMetaObject::invokeMethod(this, &DiaryProgram::showGroupsWhenPainted, Qt::QueuedConnection);
     }
     return false;
 }
 
-void DiaryProgram::startReadingTopics() {
-    if (!m_topicsWanted || m_topicReading || m_groupsShown)
-        return;
-    m_topicReading = std::make_unique<TopicReading>(topicPath());
-    m_topicReading->whenRead([this] {
-        m_groupsRead = true;
-        QMetaObject::invokeMethod(this, &DiaryProgram::showGroupsWhenRead, Qt::QueuedConnection);
-    });
-}
-
-void DiaryProgram::showGroupsWhenRead() {
+void DiaryProgram::showGroupsWhenPainted() {
     // Not in the middle of start-up's own questions (the folder picker of a first run, the
     // draft offered back): a message about the file would come on top of them.
-    if (m_asked && m_groupsRead)
+    if (m_asked && m_painted)
         showTopicGroups();
 }
 
 void DiaryProgram::showTopicGroups() {
     if (m_groupsShown || !m_topicsWanted)
         return;
-    startReadingTopics();
     m_groupsShown = true;
-    TopicFileLoad load = m_topicReading->take();
-    m_topicReading.reset();
+    TopicFileLoad load = LoadTopicGroups(topicPath());
     if (load.state == TopicFileState::Read)
         m_window.setTopicGroups(std::move(load.model));
     else // nothing more to read: no file, or one that cannot be read
@@ -152,8 +104,9 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
     }
 
     // The groups are read once the window is up, the rest when it is wanted; whatever needs
-    // them before reads them then.
+    // them before reads them then. The system reads the file ahead meanwhile.
     m_topicsWanted = true;
+    PrefetchTopicFile(topicPath());
     m_window.installEventFilter(this);
     // Until then a topic registered would go into an empty tree.
     m_window.setTopicsPending([this] { showTopics(); });
@@ -200,7 +153,7 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
     }
     // The file may have been read while a start-up question was open.
     m_asked = true;
-    QMetaObject::invokeMethod(this, &DiaryProgram::showGroupsWhenRead, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &DiaryProgram::showGroupsWhenPainted, Qt::QueuedConnection);
     return StartResult::Ready;
 }
 

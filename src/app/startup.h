@@ -3,40 +3,14 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 class InstanceGuard;
 class MainWindow;
 class Prompts;
 class Shell;
 struct TopicFileLoad;
-
-// The groups of the topic file (LoadTopicGroups), read on a thread of their own from the
-// moment this is made.
-class TopicReading {
-public:
-    explicit TopicReading(const QString& path);
-    ~TopicReading(); // waits for the thread
-    TopicReading(const TopicReading&) = delete;
-    TopicReading& operator=(const TopicReading&) = delete;
-
-    // done runs once the file is read: on the reading thread, or here at once when it
-    // already is.
-    void whenRead(std::function<void()> done);
-    // Waits for the reading to end and gives what it read; once.
-    TopicFileLoad take();
-
-private:
-    std::mutex m_mutex;
-    bool m_read = false;
-    std::function<void()> m_done;
-    std::unique_ptr<TopicFileLoad> m_load;
-    std::thread m_thread;
-};
 
 // Runs the program's start-up on its window, in order, and writes the settings back when
 // the window closes.
@@ -67,10 +41,10 @@ public:
 
     QString settingsPath() const;
     QString topicPath() const;
-    // The groups of the topic file are read on a thread of their own once the window has
-    // first been painted, so that the window shows as soon with thirty years of topics as
-    // with none; this reads them now if that has not begun, waits for them and shows them,
-    // once. Without the rest, they cost next to nothing.
+    // The groups of the topic file are read once the window has first been painted, so that
+    // the window shows as soon with thirty years of topics as with none; this reads and
+    // shows them now if that has not been done, once. Without the rest, they cost next to
+    // nothing in time or memory.
     void showTopicGroups();
     bool topicGroupsShown() const { return m_groupsShown; }
     // The whole topic file, read now and shown in place of the groups, once: when a group is
@@ -86,9 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void startReadingTopics();
-    // showTopicGroups once they are read and start-up is done; else nothing (yet).
-    void showGroupsWhenRead();
+    // showTopicGroups once the window is painted and start-up is done; else nothing (yet).
+    void showGroupsWhenPainted();
     enum class Saying { Now, Later };
     // Shows the topics read and says when the file could not be read.
     void takeTopics(TopicFileLoad load, Saying saying);
@@ -102,11 +75,10 @@ private:
     bool m_started = false;
     bool m_shutDown = false;
     bool m_topicFileUnreadable = false;
-    bool m_topicsWanted = false;                  // start-up got as far as reading them
-    std::unique_ptr<TopicReading> m_topicReading; // until the groups are shown
+    bool m_topicsWanted = false; // start-up got as far as reading them
+    bool m_painted = false;
     bool m_groupsShown = false;
     bool m_topicsShown = false;
     bool m_asked = false; // start-up has asked all it asks
-    std::atomic<bool> m_groupsRead = false;
     bool m_quitRequested = false;
 };

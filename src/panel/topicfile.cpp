@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -307,6 +309,14 @@ TopicFileLoad LoadTopicFile(const QString& path, const TopicTree& groups) {
     if (load.state != TopicFileState::Read)
         load.model.tree = groups;
     return load;
+}
+
+void PrefetchTopicFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+    ::close(fd);
 }
 
 TopicFileLoad LoadTopicGroups(const QString& path) {

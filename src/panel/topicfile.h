@@ -83,6 +83,9 @@ struct TopicFileLoad {
 TopicFileLoad LoadTopicFile(const QString& path, const TopicTree& groups = {});
 // The same for the groups alone (see TopicGroupReader): the file is read a piece at a time.
 TopicFileLoad LoadTopicGroups(const QString& path);
+// Asks the system to read the file ahead, without waiting for it, so that a read soon after
+// finds it in memory.
+void PrefetchTopicFile(const QString& path);
 // Runs after each read of the file's bytes, before it is checked for changes (for tests).
 void setTopicReadHookForTesting(std::function<void()> hook);
 

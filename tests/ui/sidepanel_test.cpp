@@ -379,20 +379,14 @@ protected:
 };
 
 TEST_F(TopicReadingTest, TheWindowIsPaintedBeforeTheGroupsAreReadAndTheRestWhenAGroupIsOpened) {
-    QSemaphore read;
-    std::atomic<int> readings = 0;
-    setTopicReadHookForTesting([&] {
-        if (++readings == 1) // the groups' reading waits here; the rest's does not
-            read.acquire();
-    });
+    int readings = 0;
+    setTopicReadHookForTesting([&] { ++readings; });
     ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
     QTest::qWait(50);
     EXPECT_EQ(readings, 0); // nothing is read before the window is first painted
-    window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readings.load() == 1; }));
     EXPECT_FALSE(program->topicGroupsShown());
     EXPECT_EQ(topLevelCount(tree(0)), 0);
-    read.release();
+    window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return program->topicGroupsShown(); }));
 
     // The groups alone, each shown as one that opens; nothing more is read until one is.
@@ -530,29 +524,27 @@ TEST_F(TopicReadingTest, AFileThatCannotBeReadOnceItsGroupsAreInIsSaidAndLeftAlo
     EXPECT_EQ(prompts.boxes().size(), 1);
 }
 
-TEST_F(TopicReadingTest, ClosingWhileTheFileIsReadWritesItBackWhole) {
-    std::atomic<bool> reading = false;
-    setTopicReadHookForTesting([&reading] {
-        reading = true;
-        QThread::msleep(200);
-    });
-    ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.load(); }));
-    EXPECT_FALSE(program->topicsShown());
-    window->close();
-    EXPECT_EQ(bytes(topicPath()), before);
+TEST_F(TopicReadingTest, ClosingBeforeTheRestIsReadWritesTheFileBackWhole) {
+    for (const bool painted : {false, true}) {
+        SCOPED_TRACE(painted ? "with the groups in" : "before the window was painted");
+        window = std::make_unique<MainWindow>(programDir, QDate(2002, 6, 14), prompts, shell);
+        ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
+        if (painted) {
+            window->show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return program->topicGroupsShown(); }));
+        }
+        ASSERT_FALSE(program->topicsShown());
+        window->close();
+        EXPECT_EQ(bytes(topicPath()), before);
+        window.reset();
+        program.reset();
+    }
 }
 
-TEST_F(TopicReadingTest, ATopicRegisteredWhileTheFileIsReadJoinsTheWholeTree) {
-    std::atomic<bool> reading = false;
-    setTopicReadHookForTesting([&reading] {
-        reading = true;
-        QThread::msleep(200);
-    });
+TEST_F(TopicReadingTest, ATopicRegisteredWithTheGroupsAloneInJoinsTheWholeTree) {
     ASSERT_EQ(startWindow(false), DiaryProgram::StartResult::Ready);
     window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.load(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->topicGroupsShown(); }));
     ASSERT_FALSE(program->topicsShown());
     QTimer::singleShot(0, [] {
         auto* editor = qobject_cast<TopicEditor*>(QApplication::activeModalWidget());
@@ -566,6 +558,9 @@ TEST_F(TopicReadingTest, ATopicRegisteredWhileTheFileIsReadJoinsTheWholeTree) {
     EXPECT_EQ(rowsOf(tree(0)), (QStringList{u"2002/06/01"_s, u"  買い物"_s, u"    牛乳"_s,
                                             u"2002/06/02"_s, u"  仕事"_s, u"    site"_s,
                                             u"2002/06/14"_s, u"  新しい話"_s, u"    卵"_s}));
+    // Shown where it went, its group and topic opened.
+    EXPECT_TRUE(isSelected(tree(0), row(0, u"卵"_s)));
+    EXPECT_TRUE(tree(0)->isExpanded(row(0, u"新しい話"_s)));
     window->close();
     EXPECT_EQ(bytes(topicPath()),
               before.chopped(2) +
