@@ -46,7 +46,10 @@ QPixmap cached(Kind kind, int index, QSize size, qreal scale = screenScale()) {
         picture.packed = !image.isNull();
         if (!picture.packed)
             image = draw(key);
-        picture.pixmap = QPixmap::fromImage(std::move(image));
+        // A packed picture says whether it is opaque (see tools/artworkpack.cpp): looking for a
+        // see-through pixel would read every one of its pages from the program.
+        picture.pixmap = QPixmap::fromImage(std::move(image),
+                                            picture.packed ? Qt::NoOpaqueDetection : Qt::AutoColor);
         found = cache.insert(cacheKey(key), picture);
     }
     if (!found->packed)

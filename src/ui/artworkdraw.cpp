@@ -766,23 +766,25 @@ std::vector<PictureKey> packedPictureKeys() {
     auto px = [](int widthTwips, int heightTwips) {
         return twips::toPixelRect(0, 0, widthTwips, heightTwips).size();
     };
+    // Those the window shows at start first, so that they lie together in the program and it
+    // reads and keeps only their pages; then the panels' pictures, shown when opened.
     std::vector<PictureKey> keys;
     for (int i = 0; i < 6; ++i) // artwork::toolbarIconCount
         keys.push_back({Kind::Toolbar, i, i == 1 ? px(480, 495) : px(495, 495)});
-    for (int i = 0; i < 3; ++i) {
-        keys.push_back({Kind::Output, i, QSize(32, 32)});
-        keys.push_back({Kind::Layout, i, px(780, 780)});
-    }
-    for (int i = 0; i < 8; ++i) {
-        keys.push_back({Kind::Weather, i, px(1095, 540)}); // palette
-        keys.push_back({Kind::Weather, i, px(855, 555)});  // chosen weather
-    }
     keys.push_back({Kind::Title, 0, px(11385, 495)});
     keys.push_back({Kind::Edge, 0, px(480, 8100)});
     for (int side : {16, 32, 64})
         keys.push_back({Kind::Emblem, 0, QSize(side, side)});
     keys.push_back({Kind::PhotoBar, 0, px(9300, 210)});
     keys.push_back({Kind::PhotoBar, 1, px(9300, 210)});
+    for (int i = 0; i < 8; ++i)
+        keys.push_back({Kind::Weather, i, px(855, 555)}); // chosen weather
+    for (int i = 0; i < 8; ++i)
+        keys.push_back({Kind::Weather, i, px(1095, 540)}); // palette
+    for (int i = 0; i < 3; ++i) {
+        keys.push_back({Kind::Output, i, QSize(32, 32)});
+        keys.push_back({Kind::Layout, i, px(780, 780)});
+    }
     // The same again for screens of double density, the common high-density setting. The
     // application icon's sizes are whole pixmaps of their own and stay at 1×.
     const size_t single = keys.size();

@@ -168,7 +168,9 @@ TEST(Artwork, PackedPicturesAreThePaintedOnes) {
     for (const artwork::PictureKey& key : artwork::packedPictureKeys()) {
         const QImage packed = artwork::packedPicture(key);
         ASSERT_FALSE(packed.isNull()) << int(key.kind) << ' ' << key.index;
-        EXPECT_EQ(packed, artwork::draw(key)) << int(key.kind) << ' ' << key.index;
+        // One without a see-through pixel is packed as opaque: the same pixels all the same.
+        EXPECT_EQ(packed.convertToFormat(QImage::Format_ARGB32_Premultiplied), artwork::draw(key))
+            << int(key.kind) << ' ' << key.index;
     }
 }
 
