@@ -6,6 +6,7 @@
 #include "platform/programdir.h"
 #include "platform/qtprompts.h"
 #include "platform/qtshell.h"
+#include "ui/designcontrols.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -21,6 +22,9 @@ extern "C" ZERURIRU4_WINDOW_EXPORT int zeruriru4_window_main(int argc, char** ar
     QuitSignals quitSignals;
     loadQtJapaneseTranslation(app);
     substituteWindowsJapaneseFonts();
+    // The window's own font for everything, its dialogs and message boxes too; no other font
+    // is then loaded for them.
+    QApplication::setFont(design::font(9));
 
     // Beside the executable for a portable copy; the user's data folder for an installed one.
     const QString programDir = programDirFor(QCoreApplication::applicationDirPath(),
