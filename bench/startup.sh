@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Start-up time and peak memory: process start to main window on screen, and on to the
-# topics read in, medians of 7 cold starts under Xvfb, next to a bare Qt window with one
-# text box (and that box showing one Japanese line). Peak memory is that of the whole run,
-# topics included. The programs take turns, so a drift of the machine weighs on all alike. Builds a Release build in
-# build-release.
+# topics in (their groups, all that start-up reads of them), medians of 7 cold starts under
+# Xvfb, next to a bare Qt window with one text box (and that box showing one Japanese line).
+# Peak memory is that of the whole run, topics included. The programs take turns, so a drift
+# of the machine weighs on all alike. Builds a Release build in build-release.
 #   bench/startup.sh             a diary folder of this month only, no topics
 #   bench/startup.sh --lifetime  30 years of day pages (bench/make_lifetime_diary.py) and a
 #                                topic file of 10,000 items

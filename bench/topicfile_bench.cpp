@@ -64,6 +64,29 @@ void BM_ReadTopicFileBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTopicFileBytes)->Unit(benchmark::kMillisecond);
 
+// What start-up reads: the groups alone.
+void BM_ReadTopicGroups(benchmark::State& state) {
+    const QByteArray bytes = textfile::encode(fileText()) + "\r\n";
+    for (auto _ : state) {
+        const TopicTree groups = ReadTopicGroups(bytes);
+        benchmark::DoNotOptimize(groups.size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ReadTopicGroups)->Unit(benchmark::kMillisecond);
+
+// The rest, when it is first wanted: the whole file read into the groups.
+void BM_ReadTopicBytesIntoGroups(benchmark::State& state) {
+    const QByteArray bytes = textfile::encode(fileText()) + "\r\n";
+    const TopicTree groups = ReadTopicGroups(bytes);
+    for (auto _ : state) {
+        const TopicModel model = ReadTopicBytes(bytes, 64 * 1024, groups);
+        benchmark::DoNotOptimize(model.tree.size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ReadTopicBytesIntoGroups)->Unit(benchmark::kMillisecond);
+
 // What shutdown builds before it writes.
 void BM_BuildTopicText(benchmark::State& state) {
     const TopicModel model = ReadTopicLines(textfile::splitLines(fileText()));

@@ -3,8 +3,9 @@
 // nothing changed; DiarySave of a new day with its calendar page, in a month of 30 pages,
 // under 5 ms; DiarySave over a page, with the old page kept in the history and the calendar
 // page rewritten, under 5 ms of CPU; a draft written whole to disk under 2 ms, and nothing of
-// it on the key path; 10,000 topic items into the three trees under 100 ms (without icons); and the
-// time desktop icons add to a start-up with 1,000 file items whose files exist.
+// it on the key path; 10,000 topic items into the three trees under 100 ms (without icons); the
+// time desktop icons add to a start-up with 1,000 file items whose files exist; and the first
+// group opened when start-up has shown the groups of 10,000 items alone.
 #include "app/startup.h"
 #include "base/textfile.h"
 #include "panel/topicfile.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -58,8 +60,9 @@ struct Diary {
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<DiaryProgram> run;
 
+    // With groupsOnly, the topics stay as start-up leaves them: their groups alone.
     Diary(const QDate& today, int missingDay, const QString& topics = {},
-          Shell* iconShell = nullptr) {
+          Shell* iconShell = nullptr, bool groupsOnly = false) {
         const QString month = today.toString(QStringLiteral("yyyy_MM"));
         QDir().mkpath(diary.path() + QStringLiteral("/Diary/") + month);
         for (int d = 1; d <= today.daysInMonth(); ++d)
@@ -77,7 +80,10 @@ struct Diary {
         run = std::make_unique<DiaryProgram>(*window, program.path(), prompts, used);
         run->startUp();
         window->show();
-        run->showTopics();
+        if (groupsOnly)
+            run->showTopicGroups();
+        else
+            run->showTopics();
         QApplication::processEvents();
     }
 };
@@ -246,6 +252,30 @@ void BM_StartUpWithFileItems(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUpWithFileItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The first group opened in the topic tree of a window started on 10,000 items: the rest of
+// the file read into the groups shown, and the tree laid out and drawn again.
+void BM_FirstGroupOpened(benchmark::State& state) {
+    const QString topics = topicText(10000, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Diary diary(QDate(2002, 6, 14), 0, topics, nullptr, true);
+        auto* tree = diary.window->findChild<QTreeView*>(QStringLiteral("TreeView1"));
+        const QModelIndex last = tree->model()->index(
+            tree->model()->rowCount(tree->rootIndex()) - 1, 0, tree->rootIndex());
+        tree->scrollTo(last);
+        tree->grab();
+        state.ResumeTiming();
+        tree->expand(last);
+        tree->grab();
+        state.PauseTiming();
+        if (!diary.run->topicsShown() || tree->model()->rowCount(last) == 0)
+            state.SkipWithError("the group did not open");
+        diary.window->close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstGroupOpened)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

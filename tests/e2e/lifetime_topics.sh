@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with a lifetime of topics: a topic file of 10,000 items in the
-# program's own form. The window comes up first and the file is read after it; ended at once
-# (SIGTERM as soon as the window shows), it writes the file back whole, byte for byte.
-# Started again, the topic tree opens its last group on a click and shows the item, and ends
-# the same way.
+# program's own form. The window comes up first and the groups are read after it, the rest of
+# the file when it is wanted; ended at once (SIGTERM as soon as the window shows), it writes the
+# file back whole, byte for byte. Started again, the topic tree opens its last group and topic
+# from keys pressed at once, one after the other, and shows the item, and ends the same way.
 # With a second argument, a screenshot of the window with the file list shown is put there.
 # Usage: lifetime_topics.sh path/to/zeruriru4 [shot.png]    (exit 77: Xvfb or xdotool missing)
 set -euo pipefail
