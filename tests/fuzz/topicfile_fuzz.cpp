@@ -1,9 +1,12 @@
 // Any bytes as a topic file: read a piece at a time (the first byte picks the piece size) it
-// gives what the whole decoded text gives.
+// gives what the whole decoded text gives; its groups read alone, in pieces of that size, are
+// the groups of that tree, and the file read into them is that tree again.
 #include "base/textfile.h"
 #include "fuzzcheck.h"
 #include "panel/topicdump.h"
 #include "panel/topicfile.h"
+
+#include <algorithm>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
@@ -17,5 +20,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzCheck(pieces.files.nodes() == whole.files.nodes(), "file list read otherwise", text);
     fuzzCheck(pieces.bookmarks.nodes() == whole.bookmarks.nodes(), "bookmarks read otherwise",
               text);
+
+    TopicGroupReader reader;
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+        reader.read(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+    const TopicTree groups = reader.take();
+    const auto shown = groups.children();
+    const auto roots = whole.tree.children();
+    bool same = shown.size() == roots.size();
+    for (std::size_t i = 0; same && i < shown.size(); ++i)
+        same = groups.textOf(shown[i]) == whole.tree.textOf(roots[i]) &&
+               groups.children(shown[i]).empty();
+    fuzzCheck(same, "groups read alone otherwise", text);
+    const TopicModel filled = ReadTopicBytes(bytes, piece, groups);
+    fuzzCheck(std::equal(shown.begin(), shown.end(), filled.tree.children().begin()),
+              "groups not kept when read into", text);
+    fuzzCheck(dump(filled.tree) == dump(whole.tree), "tree read into its groups otherwise", text);
+    fuzzCheck(BuildTopicText(filled.tree) == BuildTopicText(whole.tree),
+              "file written otherwise after reading into the groups", text);
     return 0;
 }

@@ -451,6 +451,14 @@ TEST_F(TopicReadingTest, WhatWantsTheRestOfTheTopicsReadsItFirst) {
          {u"2002/06/02"_s, u"  仕事"_s, u"    site"_s},
          textfile::encode(
              u"0:2002/06/02\r\n1:仕事\r\n2:2:site\r\n2:  https://example.com/\r\n\r\n"_s)},
+        {"every group opened at once",
+         [&] {
+             tree(0)->expandAll();
+             EXPECT_TRUE(tree(0)->isExpanded(row(0, u"仕事"_s)));
+         },
+         {u"2002/06/01"_s, u"  買い物"_s, u"    牛乳"_s, u"2002/06/02"_s, u"  仕事"_s,
+          u"    site"_s},
+         {}},
         {"a group opened from the keyboard",
          [&] {
              tree(0)->setCurrentIndex(row(0, u"2002/06/02"_s));
