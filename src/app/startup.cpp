@@ -151,7 +151,7 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
         shutDown(Listener::Terminal);
         return StartResult::QuitRequested;
     }
-    // The file may have been read while a start-up question was open.
+    // The groups are read once the window is painted: now, if it was while a question was open.
     m_asked = true;
     QMetaObject::invokeMethod(this, &DiaryProgram::showGroupsWhenPainted, Qt::QueuedConnection);
     return StartResult::Ready;

@@ -31,16 +31,19 @@ TopicItemModel::~TopicItemModel() {
 }
 
 void TopicItemModel::setTopics(TopicModel topics) {
-    beginResetModel();
-    m_topics = std::move(topics);
-    m_topics.tree.setObserver(this);
-    m_groupsOnly = false;
-    endResetModel();
+    show(std::move(topics), false);
 }
 
 void TopicItemModel::setGroups(TopicModel groups) {
-    setTopics(std::move(groups));
-    m_groupsOnly = true;
+    show(std::move(groups), true);
+}
+
+void TopicItemModel::show(TopicModel topics, bool groupsOnly) {
+    beginResetModel();
+    m_topics = std::move(topics);
+    m_topics.tree.setObserver(this);
+    m_groupsOnly = groupsOnly;
+    endResetModel();
 }
 
 bool TopicItemModel::completeTopics(TopicModel topics) {

@@ -82,6 +82,7 @@ private:
     static Tag tagOf(const QModelIndex& index) { return tagOf(index.internalId()); }
     static qsizetype numberOf(const QModelIndex& index) { return numberOf(index.internalId()); }
 
+    void show(TopicModel topics, bool groupsOnly);
     const FlatList& flat(Tag tag) const;
     // The topic tree node whose children the rows under parent are: 0 for the topic tree's
     // root row, nothing for the flat lists' rows.
