@@ -5,8 +5,7 @@
 #include <QFile>
 
 BackgroundWriter::BackgroundWriter(const QString& path)
-    : m_path(path)
-    , m_thread([this] { run(); }) {}
+    : m_path(path) {}
 
 BackgroundWriter::~BackgroundWriter() {
     {
@@ -14,7 +13,14 @@ BackgroundWriter::~BackgroundWriter() {
         m_stop = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void BackgroundWriter::start() {
+    // The thread comes with the first request: most runs of the program never make one.
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { run(); });
 }
 
 void BackgroundWriter::write(const QByteArray& bytes) {
@@ -22,6 +28,7 @@ void BackgroundWriter::write(const QByteArray& bytes) {
         std::lock_guard lock(m_mutex);
         m_pending.emplace(bytes);
     }
+    start();
     m_changed.notify_all();
 }
 
@@ -30,6 +37,7 @@ void BackgroundWriter::remove() {
         std::lock_guard lock(m_mutex);
         m_pending.emplace(std::nullopt);
     }
+    start();
     m_changed.notify_all();
 }
 

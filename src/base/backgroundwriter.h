@@ -10,7 +10,7 @@
 
 // Writes one file on a thread of its own, so the window never waits for the disk: only the
 // last request counts, the writes are those of textfile::writeBytes (whole or nothing), and
-// wait() returns once the last request is done.
+// wait() returns once the last request is done. The thread starts with the first request.
 class BackgroundWriter {
 public:
     explicit BackgroundWriter(const QString& path);
@@ -26,6 +26,7 @@ public:
     bool wait();
 
 private:
+    void start();
     void run();
 
     QString m_path;
