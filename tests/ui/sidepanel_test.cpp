@@ -357,8 +357,8 @@ TEST_F(SidePanelTest, AnIconStuckInTheFileSystemDoesNotHoldTheEnd) {
     QCoreApplication::processEvents();
 }
 
-// The groups of the topic file are read on a thread of their own once the window is up, the
-// rest when it is wanted.
+// The groups of the topic file are read once the window is first painted, the rest when it
+// is wanted.
 class TopicReadingTest : public SidePanelTest {
 protected:
     const QStringList lines{u"0:2002/06/01"_s,

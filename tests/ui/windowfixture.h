@@ -46,8 +46,8 @@ protected:
         window = std::make_unique<MainWindow>(programDir, today, prompts, shell);
         return startWindow();
     }
-    // Runs start-up on the window already made. The topics are read on a thread of their
-    // own; unless told otherwise this waits until they are shown.
+    // Runs start-up on the window already made. The topic groups are read once the window is
+    // painted and the rest when wanted; unless told otherwise this reads them all now.
     DiaryProgram::StartResult startWindow(bool waitForTopics = true) {
         program = std::make_unique<DiaryProgram>(*window, programDir, prompts, shell);
         const DiaryProgram::StartResult result = program->startUp();
