@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# How to pack the window's pictures: the program built three ways (ZERURIRU4_PICTURES raw,
-# compressed, drawn), each started cold under Xvfb in turns with the others on a diary of
+# How to pack the window's pictures: the program built four ways (ZERURIRU4_PICTURES mixed,
+# raw, compressed, drawn), each started cold under Xvfb in turns with the others on a diary of
 # this month; medians of start to window shown and of peak memory, and the executable's size.
 # RUNS=n sets the number of starts of each (default 9).
 set -euo pipefail
@@ -12,9 +12,9 @@ for p in xvfb xauth time; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for v in raw compressed drawn; do
+for v in mixed raw compressed drawn; do
   dir=build-rel-$v
-  [ $v = raw ] && dir=build-release # the packing built by default, as bench/startup.sh uses
+  [ $v = mixed ] && dir=build-release # the packing built by default, as bench/startup.sh uses
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZERURIRU4_PICTURES=$v >/dev/null
   cmake --build "$dir" --target zeruriru4 >/dev/null
@@ -28,7 +28,7 @@ import os, statistics, sys
 from coldstart import start
 
 work, runs = sys.argv[1], int(sys.argv[2])
-variants = ["raw", "compressed", "drawn"]
+variants = ["mixed", "raw", "compressed", "drawn"]
 
 shown = {v: [] for v in variants}
 memory = {v: [] for v in variants}

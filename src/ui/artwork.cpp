@@ -24,7 +24,13 @@ quint64 cacheKey(const PictureKey& key) {
 struct Picture {
     QPixmap pixmap; // shared by every copy handed out
     bool packed = false;
+    int asked = 0;
 };
+
+QHash<quint64, Picture>& cache() {
+    static QHash<quint64, Picture> pictures;
+    return pictures;
+}
 
 // The density the pictures are painted for: the densest screen's, so a picture is sharp
 // wherever the window goes.
@@ -37,10 +43,9 @@ qreal screenScale() {
 QPixmap cached(Kind kind, int index, QSize size, qreal scale = screenScale()) {
     if (size.isEmpty())
         return {};
-    static QHash<quint64, Picture> cache;
     const PictureKey key{kind, index, size, scale};
-    auto found = cache.constFind(cacheKey(key));
-    if (found == cache.constEnd()) {
+    auto found = cache().find(cacheKey(key));
+    if (found == cache().end()) {
         Picture picture;
         QImage image = packedPicture(key);
         picture.packed = !image.isNull();
@@ -50,8 +55,9 @@ QPixmap cached(Kind kind, int index, QSize size, qreal scale = screenScale()) {
         // see-through pixel would read every one of its pages from the program.
         picture.pixmap = QPixmap::fromImage(std::move(image),
                                             picture.packed ? Qt::NoOpaqueDetection : Qt::AutoColor);
-        found = cache.insert(cacheKey(key), picture);
+        found = cache().insert(cacheKey(key), picture);
     }
+    ++found->asked;
     if (!found->packed)
         ++unpackedRequests;
     return found->pixmap;
@@ -65,6 +71,11 @@ int checked(int index, int count) {
 
 int unpackedPictureRequests() {
     return unpackedRequests;
+}
+
+int timesAskedFor(const PictureKey& key) {
+    const auto found = cache().constFind(cacheKey(key));
+    return found == cache().constEnd() ? 0 : found->asked;
 }
 
 QPixmap toolbarIcon(int index, QSize size) {

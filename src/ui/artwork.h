@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/artworkdraw.h"
+
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
@@ -52,5 +54,8 @@ QIcon applicationIcon();
 // How many times a picture was asked for that was not packed at build time, and so was
 // painted at run time.
 int unpackedPictureRequests();
+
+// How many times the picture was asked for so far.
+int timesAskedFor(const PictureKey& key);
 
 } // namespace artwork

@@ -761,7 +761,7 @@ QImage draw(const PictureKey& key) {
 
 namespace artwork {
 
-std::vector<PictureKey> packedPictureKeys() {
+std::vector<PictureKey> packedPictureKeys(size_t* shownAtStart) {
     // The sizes at which the window shows each picture (its design sizes in twips).
     auto px = [](int widthTwips, int heightTwips) {
         return twips::toPixelRect(0, 0, widthTwips, heightTwips).size();
@@ -779,6 +779,8 @@ std::vector<PictureKey> packedPictureKeys() {
     keys.push_back({Kind::PhotoBar, 1, px(9300, 210)});
     for (int i = 0; i < 8; ++i)
         keys.push_back({Kind::Weather, i, px(855, 555)}); // chosen weather
+    if (shownAtStart)
+        *shownAtStart = keys.size();
     for (int i = 0; i < 8; ++i)
         keys.push_back({Kind::Weather, i, px(1095, 540)}); // palette
     for (int i = 0; i < 3; ++i) {

@@ -25,7 +25,8 @@ QImage draw(const PictureKey& key);
 // The pixels a picture of size takes at scale, rounded up.
 QSize deviceSize(QSize size, qreal scale);
 
-// The pictures of the window at its design sizes, at 1× and 2×, packed at build time.
-std::vector<PictureKey> packedPictureKeys();
+// The pictures of the window at its design sizes, at 1× and 2×, packed at build time. The
+// first *shownAtStart of them are those a started window shows on a screen of usual density.
+std::vector<PictureKey> packedPictureKeys(size_t* shownAtStart = nullptr);
 
 } // namespace artwork

@@ -22,8 +22,7 @@ OutputPanel::OutputPanel(QWidget* window)
     for (int i = 0; i < 3; ++i) {
         m_tiles[i] = opaqueLabel(m_panel, arrayName("Label17", i), 1080 * i, 0, 1095, 975,
                                  colours::buttonFace());
-        m_icons[i] = picture(m_panel, arrayName("Image2", i), iconLeft[i], 120, 480, 480,
-                             artwork::outputIcon(i));
+        m_icons[i] = picture(m_panel, arrayName("Image2", i), iconLeft[i], 120, 480, 480, {});
         m_captions[i] = transparentLabel(m_panel, arrayName("Label22", i), captionLeft[i], 720,
                                          captionWidth[i], 255, captions[i]);
         colours::setText(m_captions[i], colours::fromValue(colours::navy));
@@ -59,6 +58,11 @@ bool OutputPanel::isShown() const {
 }
 
 void OutputPanel::setShown(bool shown) {
+    // The icons are looked up when the strip first shows, not with the window.
+    if (shown && m_icons[0]->pixmap().isNull()) {
+        for (int i = 0; i < 3; ++i)
+            m_icons[i]->setPixmap(artwork::outputIcon(i));
+    }
     m_panel->setVisible(shown);
     if (shown)
         m_panel->raise();

@@ -22,8 +22,7 @@ WeatherPicker::WeatherPicker(QWidget* window)
     colours::setBack(m_palette, Qt::white);
     const QStringList names = weatherNames();
     for (int i = 0; i < 8; ++i) {
-        m_choices[i] = picture(m_palette, arrayName("Image9", i), 0, 540 * i, 1095, 540,
-                               artwork::weatherIcon(i, twips::toPixelRect(0, 0, 1095, 540).size()));
+        m_choices[i] = picture(m_palette, arrayName("Image9", i), 0, 540 * i, 1095, 540, {});
         m_choices[i]->setToolTip(names[i]);
         m_choices[i]->setAccessibleName(names[i] + QStringLiteral("を選ぶ"));
         connect(m_choices[i], &ClickLabel::clicked, this, [this, i] { choose(i); });
@@ -43,6 +42,12 @@ WeatherPicker::WeatherPicker(QWidget* window)
 }
 
 void WeatherPicker::openPalette() {
+    // The eight pictures are looked up when the palette first opens, not with the window.
+    if (m_choices[0]->pixmap().isNull()) {
+        for (int i = 0; i < 8; ++i)
+            m_choices[i]->setPixmap(
+                artwork::weatherIcon(i, twips::toPixelRect(0, 0, 1095, 540).size()));
+    }
     m_palette->show();
     m_palette->raise();
     qApp->installEventFilter(this);

@@ -8,7 +8,9 @@
 #include <QDir>
 
 #include <QImage>
+#include <QLabel>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -205,4 +207,43 @@ TEST(Artwork, DensePicturesArePaintedAtTheirResolution) {
         EXPECT_NE(dense, stretched);
         EXPECT_GT(distinctColours(dense), distinctColours(single));
     }
+}
+
+// A started window shows only pictures packed to be used in place; those of the weather
+// palette and of the output strip, packed smaller, are looked up when these first open.
+TEST(Artwork, AStartedWindowAsksOnlyForThePicturesPackedForItsStart) {
+    size_t shownAtStart = 0;
+    const std::vector<artwork::PictureKey> packed = artwork::packedPictureKeys(&shownAtStart);
+    std::vector<int> before;
+    for (const artwork::PictureKey& key : packed)
+        before.push_back(artwork::timesAskedFor(key));
+    const int unpackedBefore = artwork::unpackedPictureRequests();
+    FakePrompts prompts;
+    FakeShell shell;
+    MainWindow window(QDir::tempPath(), QDate(2002, 6, 14), prompts, shell);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int asked = 0;
+    for (size_t i = 0; i < packed.size(); ++i) {
+        const int times = artwork::timesAskedFor(packed[i]) - before[i];
+        asked += times;
+        if (i >= shownAtStart) {
+            EXPECT_EQ(times, 0) << int(packed[i].kind) << ' ' << packed[i].index << ' '
+                                << packed[i].size.width() << 'x' << packed[i].size.height();
+        }
+    }
+    EXPECT_GE(asked, 10); // toolbar, title, edge, chosen weather …
+    EXPECT_EQ(artwork::unpackedPictureRequests(), unpackedBefore);
+
+    auto label = [&window](const QString& name) { return window.findChild<QLabel*>(name); };
+    QTest::mouseClick(window.findChild<QWidget*>(u"Picture9"_s), Qt::LeftButton, {}, QPoint(1, 1));
+    for (int i = 0; i < artwork::weatherIconCount; ++i) {
+        const QLabel* choice = label(u"Image9_"_s + QString::number(i));
+        EXPECT_EQ(image(choice->pixmap()), image(artwork::weatherIcon(i, choice->size()))) << i;
+    }
+    window.showOutputPanel();
+    for (int i = 0; i < artwork::outputIconCount; ++i)
+        EXPECT_EQ(image(label(u"Image2_"_s + QString::number(i))->pixmap()),
+                  image(artwork::outputIcon(i)))
+            << i;
 }
