@@ -766,37 +766,48 @@ std::vector<PictureKey> packedPictureKeys(size_t* shownAtStart) {
     auto px = [](int widthTwips, int heightTwips) {
         return twips::toPixelRect(0, 0, widthTwips, heightTwips).size();
     };
-    // Those the window shows at start first, so that they lie together in the program and it
-    // reads and keeps only their pages; then the panels' pictures, shown when opened.
-    std::vector<PictureKey> keys;
+    // Those the window shows at start.
+    std::vector<PictureKey> atStart;
     for (int i = 0; i < 6; ++i) // artwork::toolbarIconCount
-        keys.push_back({Kind::Toolbar, i, i == 1 ? px(480, 495) : px(495, 495)});
-    keys.push_back({Kind::Title, 0, px(11385, 495)});
-    keys.push_back({Kind::Edge, 0, px(480, 8100)});
+        atStart.push_back({Kind::Toolbar, i, i == 1 ? px(480, 495) : px(495, 495)});
+    atStart.push_back({Kind::Title, 0, px(11385, 495)});
+    atStart.push_back({Kind::Edge, 0, px(480, 8100)});
     for (int side : {16, 32, 64})
-        keys.push_back({Kind::Emblem, 0, QSize(side, side)});
-    keys.push_back({Kind::PhotoBar, 0, px(9300, 210)});
-    keys.push_back({Kind::PhotoBar, 1, px(9300, 210)});
+        atStart.push_back({Kind::Emblem, 0, QSize(side, side)});
+    atStart.push_back({Kind::PhotoBar, 0, px(9300, 210)});
+    atStart.push_back({Kind::PhotoBar, 1, px(9300, 210)});
     for (int i = 0; i < 8; ++i)
-        keys.push_back({Kind::Weather, i, px(855, 555)}); // chosen weather
+        atStart.push_back({Kind::Weather, i, px(855, 555)}); // chosen weather
+    // The panels' pictures, shown when these open.
+    std::vector<PictureKey> later;
+    for (int i = 0; i < 8; ++i)
+        later.push_back({Kind::Weather, i, px(1095, 540)}); // palette
+    for (int i = 0; i < 3; ++i) {
+        later.push_back({Kind::Output, i, QSize(32, 32)});
+        later.push_back({Kind::Layout, i, px(780, 780)});
+    }
+    // Each also for screens of double density, the common high-density setting; the
+    // application icon's sizes are whole pixmaps of their own and stay at 1×. Those shown at
+    // start come first, the usual screen's leading, so that they lie together in the program
+    // and it reads and keeps only their pages.
+    auto dense = [](const std::vector<PictureKey>& single) {
+        std::vector<PictureKey> keys;
+        for (PictureKey key : single) {
+            if (key.kind == Kind::Emblem && key.size.width() != 64)
+                continue;
+            key.scale = 2;
+            keys.push_back(key);
+        }
+        return keys;
+    };
+    std::vector<PictureKey> keys = atStart;
+    const std::vector<PictureKey> denseAtStart = dense(atStart);
+    keys.insert(keys.end(), denseAtStart.begin(), denseAtStart.end());
     if (shownAtStart)
         *shownAtStart = keys.size();
-    for (int i = 0; i < 8; ++i)
-        keys.push_back({Kind::Weather, i, px(1095, 540)}); // palette
-    for (int i = 0; i < 3; ++i) {
-        keys.push_back({Kind::Output, i, QSize(32, 32)});
-        keys.push_back({Kind::Layout, i, px(780, 780)});
-    }
-    // The same again for screens of double density, the common high-density setting. The
-    // application icon's sizes are whole pixmaps of their own and stay at 1×.
-    const size_t single = keys.size();
-    for (size_t i = 0; i < single; ++i) {
-        if (keys[i].kind == Kind::Emblem && keys[i].size.width() != 64)
-            continue;
-        PictureKey dense = keys[i];
-        dense.scale = 2;
-        keys.push_back(dense);
-    }
+    const std::vector<PictureKey> denseLater = dense(later);
+    keys.insert(keys.end(), later.begin(), later.end());
+    keys.insert(keys.end(), denseLater.begin(), denseLater.end());
     return keys;
 }
 

@@ -26,7 +26,7 @@ QImage draw(const PictureKey& key);
 QSize deviceSize(QSize size, qreal scale);
 
 // The pictures of the window at its design sizes, at 1× and 2×, packed at build time. The
-// first *shownAtStart of them are those a started window shows on a screen of usual density.
+// first *shownAtStart of them are those a started window shows, at either density.
 std::vector<PictureKey> packedPictureKeys(size_t* shownAtStart = nullptr);
 
 } // namespace artwork
