@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build clang-format
+  g++ cmake ninja-build clang-format lld
   qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n libicu-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
