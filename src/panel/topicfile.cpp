@@ -154,12 +154,15 @@ void TopicGroupReader::read(QByteArrayView bytes) {
                 continue;
             }
         }
-        if (m_lineStart == 2 && !m_inGroupLine) {
-            // Not a group line: on to its end.
-            const void* cr = std::memchr(at, '\r', std::size_t(end - at));
+        if (m_lineStart == 2) {
+            // The rest of the line in one step: kept for a group line, passed over otherwise.
+            const auto* cr = static_cast<const char*>(std::memchr(at, '\r', std::size_t(end - at)));
+            const char* const lineEnd = cr ? cr : end;
+            if (m_inGroupLine)
+                m_line.append(at, lineEnd - at);
             if (!cr)
                 return;
-            at = static_cast<const char*>(cr);
+            at = cr;
         }
         const char c = *at++;
         if (c == '\r') {
@@ -167,11 +170,9 @@ void TopicGroupReader::read(QByteArrayView bytes) {
             m_afterCarriageReturn = true;
         } else if (m_lineStart == 0) {
             m_lineStart = c == '0' ? 1 : 2;
-        } else if (m_lineStart == 1) {
+        } else {
             m_lineStart = 2;
             m_inGroupLine = c == ':';
-        } else {
-            m_line += c;
         }
     }
 }
@@ -182,7 +183,7 @@ void TopicGroupReader::endLine() {
         m_tree.addGroup(textfile::decode(m_line));
         m_lastLine = m_line;
     }
-    m_line.clear();
+    m_line.resize(0); // keeps its room for the next line
     m_lineStart = 0;
     m_inGroupLine = false;
 }

@@ -48,7 +48,10 @@ QFont font(const QString& family, double points, bool bold) {
 }
 
 QFont font(double points, bool bold) {
-    return font(uiFontName, points, bold);
+    // The installed family the Windows name stands for (see substituteWindowsJapaneseFonts),
+    // named as itself: a name missing from the font list sends each new size and script
+    // through the font system's search for a family, nine searches for the window's texts.
+    return font(QFont::substitute(uiFontName), points, bold);
 }
 
 QString arrayName(const char* name, int index) {

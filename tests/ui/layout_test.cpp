@@ -1,7 +1,11 @@
 #include "base/twips.h"
+#include "platform/desktop.h"
+#include "ui/designcontrols.h"
 #include "ui/windowfixture.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -167,4 +171,22 @@ TEST_F(WindowTest, EarlierControlsOfTheDesignLieInFront) {
     EXPECT_EQ(topAt("Label32"), control("Label32"));
     // Headings stand on the editor's background.
     EXPECT_EQ(window->childAt(QPoint(20, 120)), control("Label15"));
+}
+
+TEST(DesignFont, NamesTheInstalledFamilyTheWindowsNameStandsFor) {
+    // As the program starts: the Windows Japanese names stand for the IPA fonts. A family the
+    // font list holds is found at once, without a search per size and script.
+    substituteWindowsJapaneseFonts();
+    const QString gothic = QString::fromUtf8("ＭＳ Ｐゴシック");
+    for (const auto& [points, bold] : {std::pair{9.0, false}, {15.75, true}}) {
+        const QFont font = design::font(points, bold);
+        EXPECT_TRUE(QFontDatabase::families().contains(font.family(), Qt::CaseInsensitive))
+            << font.family().toStdString();
+        EXPECT_EQ(QFontInfo(font).family(), QFontInfo(QFont(gothic)).family());
+        EXPECT_EQ(font.pointSizeF(), points);
+        EXPECT_EQ(font.bold(), bold);
+    }
+    // Other tests lay the window out without the substitutes.
+    for (const QString& name : QFont::substitutions())
+        QFont::removeSubstitutions(name);
 }
