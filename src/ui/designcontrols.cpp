@@ -49,8 +49,8 @@ QFont font(const QString& family, double points, bool bold) {
 
 QFont font(double points, bool bold) {
     // The installed family the Windows name stands for (see substituteWindowsJapaneseFonts),
-    // named as itself: a name missing from the font list sends each new size and script
-    // through the font system's search for a family, nine searches for the window's texts.
+    // named as itself: a name missing from the font list sends each new size and script of
+    // the window's texts through fontconfig's search for a family, at start-up.
     return font(QFont::substitute(uiFontName), points, bold);
 }
 
