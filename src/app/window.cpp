@@ -16,12 +16,16 @@
 #include <cstdio>
 
 extern "C" ZERURIRU4_WINDOW_EXPORT int zeruriru4_window_main(int argc, char** argv) {
+    substituteWindowsJapaneseFonts();
+    // Fontconfig reads its configuration before the window's first text can be laid out; on
+    // a thread of its own, that is done while the application object connects to the display.
+    std::jthread fonts = prepareFonts(design::uiFontFamily());
     QApplication app(argc, argv);
+    fonts.join();
     QGuiApplication::setDesktopFileName(QStringLiteral(ZERURIRU4_APP_ID));
     // Before anything is read, so that an early kill still ends through shutdown.
     QuitSignals quitSignals;
     loadQtJapaneseTranslation(app);
-    substituteWindowsJapaneseFonts();
     // The window's own font for everything, its dialogs and message boxes too; no other font
     // is then loaded for them.
     QApplication::setFont(design::font(9));

@@ -47,11 +47,12 @@ QFont font(const QString& family, double points, bool bold) {
     return f;
 }
 
+QString uiFontFamily() {
+    return QFont::substitute(uiFontName);
+}
+
 QFont font(double points, bool bold) {
-    // The installed family the Windows name stands for (see substituteWindowsJapaneseFonts),
-    // named as itself: a name missing from the font list sends each new size and script of
-    // the window's texts through fontconfig's search for a family, at start-up.
-    return font(QFont::substitute(uiFontName), points, bold);
+    return font(uiFontFamily(), points, bold);
 }
 
 QString arrayName(const char* name, int index) {

@@ -16,6 +16,11 @@ class QWidget;
 // every area lists its rectangles the same way.
 namespace design {
 
+// The family of the window's texts: the installed one the Windows name stands for (see
+// substituteWindowsJapaneseFonts), named as itself. A name missing from the font list sends
+// each new size and script of the window's texts through fontconfig's search for a family.
+QString uiFontFamily();
+// The window's text font at the given size.
 QFont font(double points, bool bold = false);
 QFont font(const QString& family, double points, bool bold = false);
 // "Label11_5": element 5 of a control array.

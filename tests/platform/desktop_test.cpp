@@ -3,8 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QTest>
 #include <QTranslator>
+#include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +36,41 @@ TEST(Desktop, QtJapaneseTranslationTurnsStandardTextsJapanese) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"キャンセル"_s);
     QCoreApplication::removeTranslator(translator); // other tests expect untranslated texts
     delete translator;
+}
+
+// The share of the file's pages the page cache holds, from 0 to 1; -1 when it cannot be read.
+double cachedShare(const char* file) {
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    void* map = size > 0 ? ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (map == MAP_FAILED)
+        return -1;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> held(size_t((size + page - 1) / page));
+    const bool known = ::mincore(map, size_t(size), held.data()) == 0;
+    ::munmap(map, size_t(size));
+    if (!known)
+        return -1;
+    return double(std::count_if(held.begin(), held.end(), [](unsigned char c) { return c & 1; })) /
+           double(held.size());
+}
+
+TEST(Desktop, PreparingFontsReadsTheFamilysFileAhead) {
+    // A family the window does not use, so that no other test holds its file mapped.
+    const char* file = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << file << " missing: install fonts-ipafont-mincho";
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    if (cachedShare(file) > 0.1)
+        GTEST_SKIP() << "another program holds " << file << " mapped; it cannot be dropped";
+
+    prepareFonts(u"IPAMincho"_s).join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cachedShare(file) > 0.9; }, 5000))
+        << "read ahead: " << cachedShare(file);
 }
 
 } // namespace
