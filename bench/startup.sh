@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up time and peak memory: process start to main window on screen, and on to the
-# topics in (their groups, all that start-up reads of them), medians of 7 cold starts under
+# topics in (their groups, all that start-up reads of them), medians of 15 cold starts under
 # Xvfb, next to a bare Qt window with one text box (and that box showing one Japanese line).
 # Peak memory is that of the whole run, topics included. The programs take turns, so a drift
 # of the machine weighs on all alike. Builds a Release build in build-release.
@@ -53,7 +53,7 @@ print(f"{len(lines)} topic lines")
 PY
 fi
 
-PYTHONPATH="$PWD/bench" xvfb-run -a -s '-screen 0 1280x1024x24' python3 - "$work" "${RUNS:-7}" <<'PY'
+PYTHONPATH="$PWD/bench" xvfb-run -a -s '-screen 0 1280x1024x24' python3 - "$work" "${RUNS:-15}" <<'PY'
 import statistics, sys
 from coldstart import start as cold_start
 
