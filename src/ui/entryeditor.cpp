@@ -47,7 +47,7 @@ EntryEditor::EntryEditor(QWidget* window)
     m_bodyEdit = place(new QPlainTextEdit(window), QStringLiteral("Text1"), 120, 2520, 8115, 4515);
     m_bodyEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_bodyEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_bodyEdit->setFont(font(QStringLiteral("MS UI Gothic"), 12));
+    setBodyFont(font(QStringLiteral("MS UI Gothic"), 12));
     m_splitter = transparentLabel(window, QStringLiteral("Label24"), 8160, 2280, 135, 4815);
     m_splitter->setCursor(Qt::SizeHorCursor);
 
@@ -135,11 +135,16 @@ void EntryEditor::clearTitle() {
 }
 
 void EntryEditor::setBodyFont(const QFont& font) {
-    m_bodyEdit->setFont(font);
+    m_bodyFamily = font.family();
+    QFont shown = font;
+    shown.setFamily(QFont::substitute(m_bodyFamily));
+    m_bodyEdit->setFont(shown);
 }
 
 QFont EntryEditor::bodyFont() const {
-    return m_bodyEdit->font();
+    QFont font = m_bodyEdit->font();
+    font.setFamily(m_bodyFamily);
+    return font;
 }
 
 void EntryEditor::showPhoto(const QString& path) {

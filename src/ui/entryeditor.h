@@ -25,6 +25,8 @@ public:
     bool bodyEmpty() const;
     void clearBody();
     void clearTitle();
+    // The body's font as the settings name it; the editor shows the installed family a
+    // Windows name stands for (see design::uiFontFamily).
     void setBodyFont(const QFont& font);
     QFont bodyFont() const;
 
@@ -74,6 +76,7 @@ private:
     QLineEdit* m_titleEdit;     // Text2
     ClickLabel* m_bodyHeading;  // Label8
     QPlainTextEdit* m_bodyEdit; // Text1
+    QString m_bodyFamily;       // as the settings name it
     ClickLabel* m_splitter;     // Label24
     QFrame* m_photoPanel;       // Picture7
     QLabel* m_photoImage;

@@ -1,8 +1,11 @@
 #include "fakes/smalldisk.h"
+#include "platform/desktop.h"
 #include "ui/windowfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,10 +90,13 @@ TEST_F(WindowTest, EmptyDiaryDirAsksForTheFolderAndKeepsTheChoice) {
 }
 
 TEST_F(WindowTest, EmptyFontNameKeepsTheEditorsFont) {
+    substituteWindowsJapaneseFonts(); // as the program does before its window
     writeSettingsWith({QStringLiteral("FontName="), QStringLiteral("FontSize=10")});
     ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     const QFont font = control<QPlainTextEdit>("Text1")->font();
-    EXPECT_EQ(font.family(), QStringLiteral("MS UI Gothic"));
+    // Shown in the installed family the Windows name stands for, named as itself.
+    EXPECT_TRUE(QFontDatabase::hasFamily(font.family())) << font.family().toStdString();
+    EXPECT_EQ(QFontInfo(font).family(), QFontInfo(QFont(QStringLiteral("MS UI Gothic"))).family());
     EXPECT_EQ(font.pointSizeF(), 10.0);
     openSettings();
     EXPECT_EQ(control<QComboBox>("Combo1")->currentText(), QStringLiteral("MS UI Gothic"));
