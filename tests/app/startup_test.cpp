@@ -1,5 +1,4 @@
 #include "fakes/smalldisk.h"
-#include "platform/desktop.h"
 #include "ui/windowfixture.h"
 
 #include <QCheckBox>
@@ -90,7 +89,7 @@ TEST_F(WindowTest, EmptyDiaryDirAsksForTheFolderAndKeepsTheChoice) {
 }
 
 TEST_F(WindowTest, EmptyFontNameKeepsTheEditorsFont) {
-    substituteWindowsJapaneseFonts(); // as the program does before its window
+    const WindowsFontNames names; // as the program has them before its window
     writeSettingsWith({QStringLiteral("FontName="), QStringLiteral("FontSize=10")});
     ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     const QFont font = control<QPlainTextEdit>("Text1")->font();

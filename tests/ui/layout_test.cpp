@@ -1,5 +1,4 @@
 #include "base/twips.h"
-#include "platform/desktop.h"
 #include "ui/designcontrols.h"
 #include "ui/windowfixture.h"
 
@@ -176,7 +175,7 @@ TEST_F(WindowTest, EarlierControlsOfTheDesignLieInFront) {
 TEST(DesignFont, NamesTheInstalledFamilyTheWindowsNameStandsFor) {
     // As the program starts: the Windows Japanese names stand for the IPA fonts. A family the
     // font list holds is found at once, without a search per size and script.
-    substituteWindowsJapaneseFonts();
+    const WindowsFontNames names;
     const QString gothic = QString::fromUtf8("ＭＳ Ｐゴシック");
     for (const auto& [points, bold] : {std::pair{9.0, false}, {15.75, true}}) {
         const QFont font = design::font(points, bold);
@@ -186,7 +185,4 @@ TEST(DesignFont, NamesTheInstalledFamilyTheWindowsNameStandsFor) {
         EXPECT_EQ(font.pointSizeF(), points);
         EXPECT_EQ(font.bold(), bold);
     }
-    // Other tests lay the window out without the substitutes.
-    for (const QString& name : QFont::substitutions())
-        QFont::removeSubstitutions(name);
 }

@@ -5,17 +5,31 @@
 #include "fakes/fakeprompts.h"
 #include "fakes/fakeshell.h"
 #include "fakes/filebytes.h"
+#include "platform/desktop.h"
 #include "ui/mainwindow.h"
 #include "ui/toolbar.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+
+// The Windows Japanese font names stand for the IPA fonts, as in the program, while it
+// lives; other tests lay the window out without the substitutes.
+struct WindowsFontNames {
+    WindowsFontNames() { substituteWindowsJapaneseFonts(); }
+    ~WindowsFontNames() {
+        for (const QString& name : QFont::substitutions())
+            QFont::removeSubstitutions(name);
+    }
+    WindowsFontNames(const WindowsFontNames&) = delete;
+    WindowsFontNames& operator=(const WindowsFontNames&) = delete;
+};
 
 // A main window on a temporary program folder and diary folder, with fake prompts
 // and shell, on 14 June 2002.
