@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include "base/backgroundwriter.h"
 #include "base/fileinfo.h"
+#include "base/textfile.h"
 #include "diary/folderlayout.h"
 #include "panel/topicfile.h"
 #include "platform/desktop.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QTimer>
 #include <cstdio>
 
 DiaryProgram::DiaryProgram(MainWindow& window, const QString& programDir, Prompts& prompts,
@@ -21,12 +24,41 @@ DiaryProgram::DiaryProgram(MainWindow& window, const QString& programDir, Prompt
     : m_window(window)
     , m_programDir(StripTrailingSeparator(programDir))
     , m_prompts(prompts)
-    , m_shell(shell) {
+    , m_shell(shell)
+    , m_topicWriter(std::make_unique<BackgroundWriter>(topicPath()))
+    , m_topicTimer(new QTimer(this)) {
+    m_topicTimer->setSingleShot(true);
+    m_topicTimer->setInterval(1000);
+    connect(m_topicTimer, &QTimer::timeout, this, &DiaryProgram::writeTopicsBehind);
+    connect(&window, &MainWindow::topicsChanged, this, &DiaryProgram::topicsChanged);
     connect(&window, &MainWindow::closing, this, [this] { shutDown(); });
     connect(&window, &MainWindow::settingsChanged, this, [this] { writeSettings(); });
 }
 
 DiaryProgram::~DiaryProgram() = default;
+
+void DiaryProgram::topicsChanged() {
+    // At most a second behind the first change, however many follow.
+    if (!m_shutDown && !m_topicTimer->isActive())
+        m_topicTimer->start();
+}
+
+void DiaryProgram::writeTopicsBehind() {
+    // Only a tree read in whole replaces the file, and never one that could not be read.
+    if (m_shutDown || !m_topicsShown || m_topicFileUnreadable)
+        return;
+    // The window's thread only copies the tree; the text is made and written on the writer's.
+    auto tree = std::make_shared<const TopicTree>(m_window.topicTree());
+    m_topicWriter->write([tree] { return textfile::encode(BuildTopicText(*tree)) + "\r\n"; });
+}
+
+bool DiaryProgram::writeTopicsNow(const QString& text, QString* error) {
+    m_topicWriter->write(textfile::encode(text) + "\r\n");
+    if (m_topicWriter->wait())
+        return true;
+    *error = m_topicWriter->lastError();
+    return false;
+}
 
 QString DiaryProgram::topicPath() const {
     return m_programDir + u'/' + QLatin1String(TopicFileName);
@@ -158,6 +190,7 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
 }
 
 void DiaryProgram::quit() {
+    m_window.setEnding();
     if (m_started)
         m_window.keepDraftNow();
     m_quitRequested = true;
@@ -165,6 +198,12 @@ void DiaryProgram::quit() {
         shutDown(Listener::Terminal);
     // Every event loop ends, a dialog's included; start-up notices and stops.
     emit endRequested();
+}
+
+void DiaryProgram::sessionEnding() {
+    if (m_started)
+        m_window.keepDraftNow();
+    shutDown(Listener::Terminal);
 }
 
 void DiaryProgram::tell(Listener listener, const QString& what, const QString& path,
@@ -191,13 +230,35 @@ void DiaryProgram::shutDown(Listener listener) {
     if (m_shutDown || !m_started)
         return;
     m_shutDown = true;
+    m_topicTimer->stop();
     // Only a tree read in whole is written: shutdown waits for the reading to end.
     showTopics();
     const QString topics = BuildTopicText(m_window.topicTree());
-    writeSettings(listener);
-    // A topic file that could not be read is left as it is rather than replaced by what
-    // little the trees hold.
-    QString error;
-    if (!m_topicFileUnreadable && !SaveTopicFile(topicPath(), topics, &error))
-        tell(listener, QStringLiteral("小ネタを保存できませんでした。"), topicPath(), error);
+    for (;;) {
+        // A topic file that could not be read is left as it is rather than replaced by what
+        // little the trees hold.
+        QStringList failed;
+        QString error;
+        if (!WriteSettingsFile(settingsPath(), m_window.settings(), &error))
+            failed.append(QStringLiteral("設定を保存できませんでした。\n") +
+                          QDir::toNativeSeparators(settingsPath()) + u'\n' + error);
+        if (!m_topicFileUnreadable && !writeTopicsNow(topics, &error))
+            failed.append(QStringLiteral("小ネタを保存できませんでした。\n") +
+                          QDir::toNativeSeparators(topicPath()) + u'\n' + error);
+        if (failed.isEmpty())
+            return;
+        const QString text = failed.join(QStringLiteral("\n\n")) +
+                             QStringLiteral("\n以前のファイルはそのまま残しています。");
+        if (listener == Listener::Terminal) {
+            std::fprintf(stderr, "zeruriru4: %s\n", text.toLocal8Bit().constData());
+            return;
+        }
+        // The user closing the window can free space and try again before anything is lost.
+        if (m_prompts.message(text + QStringLiteral("\n空きを作ってから「再試行」を押すと、"
+                                                    "もう一度保存します。"),
+                              QStringLiteral("注意！！"), Prompts::Icon::Stop,
+                              Prompts::Buttons::RetryQuit,
+                              Prompts::Button::Retry) != Prompts::Button::Retry)
+            return;
+    }
 }

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
+class BackgroundWriter;
 class InstanceGuard;
+class QTimer;
 class MainWindow;
 class Prompts;
 class Shell;
@@ -27,9 +29,10 @@ public:
     // Anything but Ready means the program ends without showing the window.
     StartResult startUp();
     // Writes every setting and then the topic file back, once, after a start-up that got
-    // ready. Runs when the window closes, the session ends or the program is told to end;
-    // asks nothing. A file that cannot be written is kept as it was and said: in a box to
-    // the user, or on the terminal when the program is ending without its window.
+    // ready. Runs when the window closes, the session ends or the program is told to end.
+    // A file that cannot be written is kept as it was and said: to the user closing the
+    // window in a box that offers to try again (再試行, after freeing space) or to end (終了);
+    // on the terminal when the program is ending without its window.
     void shutDown(Listener listener = Listener::User);
     // The settings, written as soon as the diary folder or the output mode has changed.
     bool writeSettings(Listener listener = Listener::User);
@@ -37,6 +40,9 @@ public:
     // shutdown runs and the program ends. During start-up, any dialog open is ended and
     // start-up stops where it is.
     void quit();
+    // The desktop session is ending (logout, shutdown): the draft of unsaved text and every
+    // setting are written now, asking nothing.
+    void sessionEnding();
     bool quitRequested() const { return m_quitRequested; }
 
     QString settingsPath() const;
@@ -66,12 +72,19 @@ private:
     // Shows the topics read and says when the file could not be read.
     void takeTopics(TopicFileLoad load, Saying saying);
     void tell(Listener listener, const QString& what, const QString& path, const QString& reason);
+    // A change of the topics is written within a second or so, on the writer's thread.
+    void topicsChanged();
+    void writeTopicsBehind();
+    // The topic file, written now through the writer; false and why when it failed.
+    bool writeTopicsNow(const QString& text, QString* error);
 
     MainWindow& m_window;
     QString m_programDir;
     Prompts& m_prompts;
     Shell& m_shell;
     std::unique_ptr<InstanceGuard> m_guard;
+    std::unique_ptr<BackgroundWriter> m_topicWriter;
+    QTimer* m_topicTimer;
     bool m_started = false;
     bool m_shutDown = false;
     bool m_topicFileUnreadable = false;

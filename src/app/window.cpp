@@ -49,10 +49,7 @@ extern "C" ZERURIRU4_WINDOW_EXPORT int zeruriru4_window_main(int argc, char** ar
     QObject::connect(&program, &DiaryProgram::endRequested, &app,
                      [] { QCoreApplication::exit(0); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
-                     [&program, &window](QSessionManager&) {
-                         window.keepDraftNow();
-                         program.shutDown(DiaryProgram::Listener::Terminal);
-                     });
+                     [&program](QSessionManager&) { program.sessionEnding(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &program,
                      [&program] { program.shutDown(DiaryProgram::Listener::Terminal); });
     if (program.startUp() != DiaryProgram::StartResult::Ready)

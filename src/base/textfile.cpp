@@ -325,7 +325,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error,
     if (!step(WriteStep::Write, [] { return 0; }))
         return fail(errno);
     // A full disk may only show when the data reaches it: sync before the file counts.
-    if (!step(WriteStep::Sync, [&] { return durability == Durability::Synced ? ::fsync(fd) : 0; }))
+    if (durability == Durability::Synced && !step(WriteStep::Sync, [&] { return ::fsync(fd); }))
         return fail(errno);
     struct stat written {};
     if (::fstat(fd, &written) != 0 || written.st_size != bytes.size())
@@ -340,12 +340,15 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error,
         return true;
     // Make the rename itself durable, so a crash right after a save keeps the new file.
     const int slash = target.lastIndexOf('/');
-    const int dir = ::open(slash > 0 ? target.left(slash).constData() : "/",
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    step(WriteStep::SyncFolder, [&] {
+        const int dir = ::open(slash > 0 ? target.left(slash).constData() : "/",
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return 0;
+    });
     return true;
 }
 

@@ -54,7 +54,9 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = n
                 Durability durability = Durability::Synced);
 
 // The steps of writeBytes, for tests that make one of them fail.
-enum class WriteStep { Create, Write, Sync, Close, Rename };
+// Sync and SyncFolder are steps only of a synced write; a failing SyncFolder fails nothing,
+// the file being in place by then.
+enum class WriteStep { Create, Write, Sync, Close, Rename, SyncFolder };
 // Called before each step; a non-zero result is taken as that step's errno. Tests only.
 using WriteFault = int (*)(WriteStep step, const QString& path);
 void setWriteFaultForTesting(WriteFault fault);

@@ -9,8 +9,8 @@
 class Prompts {
 public:
     enum class Icon { None, Stop, Exclamation, Question, Information };
-    enum class Buttons { Ok, YesNo };
-    enum class Button { Ok, Yes, No };
+    enum class Buttons { Ok, YesNo, RetryQuit };
+    enum class Button { Ok, Yes, No, Retry, Quit };
 
     virtual ~Prompts() = default;
 

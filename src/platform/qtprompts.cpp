@@ -44,6 +44,14 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& 
         box->setEscapeButton(QMessageBox::No);
         box->setDefaultButton(defaultButton == Prompts::Button::No ? QMessageBox::No
                                                                    : QMessageBox::Yes);
+    } else if (buttons == Prompts::Buttons::RetryQuit) {
+        box->setStandardButtons(QMessageBox::Retry | QMessageBox::Close);
+        box->button(QMessageBox::Retry)->setText(u"再試行"_s);
+        box->button(QMessageBox::Close)->setText(u"終了"_s);
+        // Only the button ends the program: Esc and the window's close box try again.
+        box->setEscapeButton(QMessageBox::Retry);
+        box->setDefaultButton(defaultButton == Prompts::Button::Quit ? QMessageBox::Close
+                                                                     : QMessageBox::Retry);
     } else {
         box->setStandardButtons(QMessageBox::Ok);
         box->button(QMessageBox::Ok)->setText(u"OK"_s);
@@ -56,6 +64,8 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& 
 Prompts::Button answerOf(QMessageBox::StandardButton button, Prompts::Buttons buttons) {
     if (buttons == Prompts::Buttons::Ok)
         return Prompts::Button::Ok;
+    if (buttons == Prompts::Buttons::RetryQuit)
+        return button == QMessageBox::Close ? Prompts::Button::Quit : Prompts::Button::Retry;
     return button == QMessageBox::Yes ? Prompts::Button::Yes : Prompts::Button::No;
 }
 

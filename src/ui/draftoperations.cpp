@@ -8,11 +8,14 @@
 #include "platform/prompts.h"
 #include "ui/calendarpanel.h"
 #include "ui/entryeditor.h"
+#include "ui/statusbar.h"
 #include "ui/versionsdialog.h"
 #include "ui/weatherpicker.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 // What keeps the user's words when the program, the disk or the user slips: the exact
@@ -23,7 +26,7 @@ bool MainWindow::entryDirty() const {
 }
 
 bool MainWindow::hasUnsavedText() const {
-    return entryDirty() && !(m_editor->title().isEmpty() && m_editor->bodyEmpty());
+    return entryDirty();
 }
 
 DiaryEntry MainWindow::entryOfPage(const QByteArray& bytes, const QString& date) {
@@ -66,7 +69,42 @@ void MainWindow::showMonthOf(const QString& date) {
 }
 
 QString MainWindow::draftPath() const {
-    return m_programDir + u'/' + QLatin1String(DraftFileName);
+    return m_draftWriter->path();
+}
+
+void MainWindow::useDraftFile(const QString& path) {
+    if (m_draftWriter && m_draftWriter->path() == path)
+        return;
+    m_draftWriter = std::make_unique<BackgroundWriter>(path);
+    // Told on the writer's thread; said on the window's.
+    m_draftWriter->setDone([this](bool ok, const QString& error) {
+        QMetaObject::invokeMethod(
+            this, [this, ok, error] { draftWritten(ok, error); }, Qt::QueuedConnection);
+    });
+}
+
+void MainWindow::draftWritten(bool ok, const QString& error) {
+    if (ok) {
+        if (m_draftFailing) {
+            m_draftFailing = false;
+            m_statusBar->setWarning(QString());
+        }
+        return;
+    }
+    // Said once, when the writes start failing; each change tries again.
+    if (m_draftFailing)
+        return;
+    m_draftFailing = true;
+    m_statusBar->setWarning(QStringLiteral("下書きを保存できません：") + error);
+    m_prompts.stop(QStringLiteral("書きかけの日記の下書きを保存できませんでした。\n") +
+                       QDir::toNativeSeparators(m_programDir) + QStringLiteral("\n") + error +
+                       QStringLiteral("\n空きを作るまで、強制終了やログアウトで書きかけの日記が"
+                                      "失われます。下書きは変更のたびに書き直します。"),
+                   QStringLiteral("注意！！"));
+}
+
+void MainWindow::setEnding() {
+    m_ending = true;
 }
 
 void MainWindow::entryChanged() {
@@ -75,9 +113,11 @@ void MainWindow::entryChanged() {
         m_draftTimer->start();
 }
 
-void MainWindow::writeDraft() {
-    if (hasUnsavedText()) {
-        m_draftWriter->write(textfile::encode(DraftText(entry())) + "\r\n");
+void MainWindow::writeDraft(const DiaryEntry& current) {
+    // An emptied entry holds nothing to keep: its page still has it all.
+    const bool holdsSomething = !SameEntryContent(current, DiaryEntry{});
+    if (holdsSomething && !SameEntryContent(current, m_savedEntry)) {
+        m_draftWriter->write(textfile::encode(DraftText(current)) + "\r\n");
         m_draftOnDisk = true;
     } else if (m_draftOnDisk) {
         m_draftWriter->remove();
@@ -87,7 +127,7 @@ void MainWindow::writeDraft() {
 
 bool MainWindow::keepDraftNow() {
     m_draftTimer->stop();
-    writeDraft();
+    writeDraft(entry());
     return m_draftWriter->wait();
 }
 
@@ -99,26 +139,48 @@ void MainWindow::dropDraft() {
 }
 
 void MainWindow::offerDraft() {
-    const QString path = draftPath();
-    if (!fileExists(path))
-        return;
+    const QStringList names =
+        QDir(m_programDir)
+            .entryList({QLatin1String(DraftFileName), QStringLiteral("draft-*.sav")}, QDir::Files,
+                       QDir::Name);
+    for (const QString& name : names) {
+        const QString path = m_programDir + u'/' + name;
+        const DraftOffer offer = offerDraftFile(path);
+        if (m_ending)
+            return; // the program ends: every draft stays for the next start
+        if (offer == DraftOffer::Restored) {
+            useDraftFile(path);
+            return;
+        }
+    }
+    // A draft kept where it was stays until it is put somewhere: new drafts go beside it.
+    QString path = draftPath();
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = m_programDir + QStringLiteral("/draft-%1.sav").arg(n);
+    useDraftFile(path);
+}
+
+MainWindow::DraftOffer MainWindow::offerDraftFile(const QString& path) {
     const auto lines = textfile::readLines(path);
     const auto draft = lines ? ParseDraft(*lines) : std::nullopt;
     // A file that is no draft of ours is left alone.
     if (!draft)
-        return;
+        return DraftOffer::Kept;
     const DateKey key = DateKeyFromSelectedDate(draft->date);
     const QString page = DayPagePath(dayPageRoot(), key, pageExtension());
     const auto pageBytes = fileExists(page) ? textfile::readBytes(page) : std::nullopt;
     const DiaryEntry saved = pageBytes ? entryOfPage(*pageBytes, draft->date) : DiaryEntry{};
     if (SameEntryContent(*draft, saved)) {
         QFile::remove(path);
-        return;
+        return DraftOffer::Gone;
     }
     const bool restore =
         m_prompts.message(QStringLiteral("保存されていない日記が残っています。復元しますか？"),
                           QStringLiteral("確認"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
                           Prompts::Button::Yes) == Prompts::Button::Yes;
+    // A quit signal closed the question: that is no answer.
+    if (m_ending)
+        return DraftOffer::Kept;
     if (restore) {
         setSelectedDate(draft->date);
         showMonthOf(draft->date);
@@ -126,22 +188,25 @@ void MainWindow::offerDraft() {
         showEntry(*draft);
         updateEntryStatus(draft->date);
         m_draftOnDisk = true;
-        return;
+        return DraftOffer::Restored;
     }
     // Not wanted now, but never thrown away: it joins the day's earlier versions.
     QString error;
     const QByteArray asPage = textfile::encode(DayPageWriter(*draft, pageSettings())) + "\r\n";
     if (m_history.keepDay(key, asPage, pageExtension(), QDateTime::currentDateTime(), &error)) {
         QFile::remove(path);
-    } else {
-        m_prompts.stop(QStringLiteral("下書きを以前の版に移せなかったため、そのまま残します。\n") +
-                           QDir::toNativeSeparators(m_history.folder()) + QStringLiteral("\n") +
-                           error,
-                       QStringLiteral("注意！！"));
+        return DraftOffer::Gone;
     }
+    m_prompts.stop(QStringLiteral("下書きを以前の版に移せなかったため、そのまま残します。\n") +
+                       QDir::toNativeSeparators(path) + QStringLiteral("\n") +
+                       QDir::toNativeSeparators(m_history.folder()) + QStringLiteral("\n") + error,
+                   QStringLiteral("注意！！"));
+    return DraftOffer::Kept;
 }
 
 void MainWindow::showVersions(const QString& date) {
+    // The dialog takes the focus: a conversion still open belongs to the text shown now.
+    m_editor->commitPendingInput();
     QList<VersionsDialog::Version> versions;
     for (const PageHistory::Version& v : m_history.dayVersions(DateKeyFromSelectedDate(date))) {
         if (const auto bytes = textfile::readBytes(v.path))

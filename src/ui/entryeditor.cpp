@@ -5,7 +5,11 @@
 #include "ui/controlvalues.h"
 #include "ui/designcontrols.h"
 
+#include <QCoreApplication>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -60,6 +64,8 @@ EntryEditor::EntryEditor(QWidget* window)
     m_photoImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_photoPanel->hide();
 
+    m_titleEdit->installEventFilter(this);
+    m_bodyEdit->installEventFilter(this);
     connect(m_titleEdit, &QLineEdit::textChanged, this, &EntryEditor::edited);
     connect(m_bodyEdit, &QPlainTextEdit::textChanged, this, &EntryEditor::edited);
     onClick(m_titleEdit, [this] { emit fieldClicked(); });
@@ -122,6 +128,40 @@ void EntryEditor::setBody(const QString& body) {
 
 bool EntryEditor::bodyEmpty() const {
     return m_bodyEdit->document()->isEmpty();
+}
+
+bool EntryEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::InputMethod) {
+        const QString preedit = static_cast<QInputMethodEvent*>(event)->preeditString();
+        if (watched == m_titleEdit)
+            m_titlePreedit = preedit;
+        else if (watched == m_bodyEdit)
+            m_bodyPreedit = preedit;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool EntryEditor::hasPendingInput() const {
+    return !m_titlePreedit.isEmpty() || !m_bodyPreedit.isEmpty();
+}
+
+void EntryEditor::commitPendingInput() {
+    if (!hasPendingInput())
+        return;
+    QGuiApplication::inputMethod()->commit();
+    // An input method that kept its conversion (or none at all) leaves it shown: the field
+    // takes it as the user sees it, and the input method forgets it, so it is not typed twice.
+    const std::pair<QWidget*, QString*> fields[] = {{m_titleEdit, &m_titlePreedit},
+                                                    {m_bodyEdit, &m_bodyPreedit}};
+    for (const auto& [field, preedit] : fields) {
+        if (preedit->isEmpty())
+            continue;
+        QInputMethodEvent commit;
+        commit.setCommitString(*preedit);
+        QCoreApplication::sendEvent(field, &commit);
+        preedit->clear();
+        QGuiApplication::inputMethod()->reset();
+    }
 }
 
 void EntryEditor::clearBody() {

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class QEvent;
+
 class ClickLabel;
 class QFrame;
 class QLabel;
@@ -23,6 +25,13 @@ public:
     QString body() const;
     void setBody(const QString& body);
     bool bodyEmpty() const;
+    // A conversion the input method still holds in preedit goes into the field it was typed
+    // in: the input method commits it, and where it cannot (or there is none), the text
+    // shown is taken as typed. Every operation that takes or replaces the entry's text
+    // calls this first.
+    void commitPendingInput();
+    // Whether a field shows text still in preedit.
+    bool hasPendingInput() const;
     void clearBody();
     void clearTitle();
     // The body's font as the settings name it; the editor shows the installed family a
@@ -64,6 +73,9 @@ signals:
     // The splitter moved by this many twips; the side panel follows.
     void splitterMoved(int byTwips);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void dragSplitter(int x);
     void setPhotoPanelOpen(bool open);
@@ -77,8 +89,11 @@ private:
     ClickLabel* m_bodyHeading;  // Label8
     QPlainTextEdit* m_bodyEdit; // Text1
     QString m_bodyFamily;       // as the settings name it
-    ClickLabel* m_splitter;     // Label24
-    QFrame* m_photoPanel;       // Picture7
+    // The preedit each field shows now, as its input method events said.
+    QString m_titlePreedit;
+    QString m_bodyPreedit;
+    ClickLabel* m_splitter; // Label24
+    QFrame* m_photoPanel;   // Picture7
     QLabel* m_photoImage;
     bool m_dragging = false; // SplitterDragging
     double m_splitterLeft = 8160;

@@ -125,9 +125,21 @@ MainWindow::ReadOutcome MainWindow::ReadDiary() {
 
     // Unsaved text is emptied only when the user agrees; the photo and the weather go with
     // the text, never before it.
+    // What the read would lose: whatever of title, body, weather and photo differs from the
+    // page and is not empty. Fields emptied by hand lose nothing.
     auto mayClear = [this](bool withTitle) {
-        const bool hasText = !m_editor->bodyEmpty() || (withTitle && !m_editor->title().isEmpty());
-        return !(entryDirty() && hasText) || m_prompts.ask(clearQuestion, QStringLiteral("確認"));
+        const DiaryEntry now = entry();
+        const DiaryEntry& page = m_savedEntry;
+        auto own = [](const QString& field, const QString& onPage) {
+            return !field.isEmpty() && field != onPage;
+        };
+        auto photo = [](const QString& name) {
+            return name == QLatin1String("False") ? QString() : name;
+        };
+        const bool losesSomething = (withTitle && own(now.title, page.title)) ||
+                                    own(now.body, page.body) || own(now.weather, page.weather) ||
+                                    own(photo(now.photo), photo(page.photo));
+        return !losesSomething || m_prompts.ask(clearQuestion, QStringLiteral("確認"));
     };
     auto forgetPhotoAndWeather = [this] {
         setPhotoName(QStringLiteral("False"));
@@ -157,8 +169,7 @@ MainWindow::ReadOutcome MainWindow::ReadDiary() {
         return ReadOutcome::NoPage;
     }
 
-    if ((!m_editor->title().isEmpty() || !m_editor->bodyEmpty()) && entryDirty() &&
-        !m_prompts.ask(clearQuestion, QStringLiteral("確認")))
+    if (!mayClear(true))
         return ReadOutcome::Kept;
 
     const auto bytes = textfile::readBytes(page);
@@ -311,7 +322,7 @@ void MainWindow::chooseFromPictures(const QString& folder) {
     } else {
         // Always a new last line, never at the caret; the link leads from the day page's
         // folder to the picture folder.
-        m_editor->setBody(m_editor->body() + QStringLiteral("\r\n<img border=\"0\" src=\"../../") +
+        m_editor->setBody(entry().body + QStringLiteral("\r\n<img border=\"0\" src=\"../../") +
                           m_settingsPanel->pictureDir() + u'/' + LinkFileName(name) +
                           QStringLiteral("\">"));
     }

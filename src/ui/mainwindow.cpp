@@ -7,6 +7,7 @@
 #include "base/fileinfo.h"
 #include "base/twips.h"
 #include "diary/calendarmath.h"
+#include "diary/draft.h"
 #include "diary/holidays.h"
 #include "diary/monthpages.h"
 #include "platform/prompts.h"
@@ -76,17 +77,18 @@ MainWindow::MainWindow(const QString& programDir, const QDate& today, Prompts& p
     m_positionTimer = new QTimer(this);
     m_positionTimer->setObjectName(QStringLiteral("Timer1"));
     m_positionTimer->setInterval(100);
-    m_draftWriter = std::make_unique<BackgroundWriter>(draftPath());
+    useDraftFile(m_programDir + u'/' + QLatin1String(DraftFileName));
     m_draftTimer = new QTimer(this);
     m_draftTimer->setSingleShot(true);
     m_draftTimer->setInterval(1000);
-    connect(m_draftTimer, &QTimer::timeout, this, &MainWindow::writeDraft);
+    connect(m_draftTimer, &QTimer::timeout, this, [this] { writeDraft(typedEntry()); });
 
     stackControls();
     connectAreas();
 }
 
 MainWindow::~MainWindow() {
+    m_draftWriter->setDone(nullptr);
     if (m_search)
         m_search->save(); // waits for a search still running, which uses it
 }
@@ -170,6 +172,7 @@ void MainWindow::connectAreas() {
     connect(m_calendar, &CalendarPanel::dayMenuRequested, this, &MainWindow::dayMenu);
 
     connect(m_editor, &EntryEditor::edited, this, &MainWindow::entryChanged);
+    connect(m_sidePanel, &SidePanel::topicsChanged, this, &MainWindow::topicsChanged);
     connect(m_editor, &EntryEditor::splitterMoved, m_sidePanel, &SidePanel::followSplitter);
     connect(m_editor, &EntryEditor::photoBarClicked, this, &MainWindow::photoBarClicked);
     connect(m_editor, &EntryEditor::photoBarHovered, this, &MainWindow::photoBarHovered);
@@ -354,8 +357,13 @@ bool MainWindow::confirmClose() {
 // ---- state --------------------------------------------------------------------------------
 
 void MainWindow::setSelectedDate(const QString& date) {
+    // The text typed so far, a conversion included, is the entry of the day it was typed
+    // for; from now on the entry, and its draft, are the new day's.
+    m_editor->commitPendingInput();
     m_selectedDate = date;
     m_titleArea->setDate(date);
+    if (m_loadDone)
+        entryChanged();
 }
 
 void MainWindow::setShownMonth(const QString& month) {
@@ -390,6 +398,13 @@ PageSettings MainWindow::pageSettings() const {
 }
 
 DiaryEntry MainWindow::entry() const {
+    // Everything that takes, saves, replaces or drops the entry reads it here: a conversion
+    // still in preedit belongs to the text it was typed into.
+    m_editor->commitPendingInput();
+    return typedEntry();
+}
+
+DiaryEntry MainWindow::typedEntry() const {
     return {m_selectedDate, m_editor->title(), m_editor->body(), m_weatherName, m_photoName};
 }
 
@@ -416,7 +431,7 @@ void MainWindow::MenuClick(int command) {
     case Toolbar::Save:
         if (diaryMode() == DiaryMode::SeparatePage) {
             m_outputPanel->setShown(!m_outputPanel->isShown());
-        } else if (!m_editor->title().isEmpty() || !m_editor->bodyEmpty()) {
+        } else if (const DiaryEntry e = entry(); !e.title.isEmpty() || !e.body.isEmpty()) {
             // The sheet of the saved day's month, and "done" only when the day was saved.
             const QString date = m_selectedDate;
             if (DiarySave() == SaveOutcome::Saved && MakeMonthSheet(date.left(4), date.mid(5, 2)))
@@ -555,7 +570,7 @@ void MainWindow::MoveEffect() {
     }
     m_calendar->paint(marks);
     m_editor->setPhotoBarBorder(false);
-    m_statusBar->bar()->clearMessage();
+    m_statusBar->clearNote();
 }
 
 void MainWindow::dayHovered(int cell) {

@@ -99,7 +99,11 @@ public:
     // Writes the draft of unsaved text now, or removes a draft that is no longer needed,
     // and waits until that is on disk; for a program that is about to end.
     bool keepDraftNow();
+    // The file the drafts of this run go to: "draft.sav", or one beside it while a draft
+    // the user declined stays there.
     QString draftPath() const;
+    // A quit signal came: a question open now is no answer, and nothing is put away.
+    void setEnding();
     const PageHistory& history() const { return m_history; }
     // The kept versions of a day ("以前の版"), one of which may go into the editor.
     void showVersions(const QString& date);
@@ -118,7 +122,7 @@ public:
     // Whether title, body, weather or photo differ from what was last read from or written
     // to a page (nothing, for a day without one).
     bool entryDirty() const;
-    // Unsaved and not empty: what closing would lose.
+    // What closing would lose: the same as entryDirty.
     bool hasUnsavedText() const;
     QString weatherName() const { return m_weatherName; }
     void setWeatherName(const QString& name);
@@ -131,11 +135,15 @@ public:
     QString dayPageRoot() const;
     QString pageExtension() const;
     PageSettings pageSettings() const;
+    // The entry as the operations take it: a conversion still in preedit is committed into
+    // its field first.
     DiaryEntry entry() const;
 
 signals:
     // The window is closing for good: the settings are to be written.
     void closing();
+    // The topics changed: the topic file is to follow.
+    void topicsChanged();
     // The diary folder or the output mode changed: the settings are to be written now.
     void settingsChanged();
 
@@ -182,8 +190,16 @@ private:
     void takeSavedFromPage(const QString& date);
     static DiaryEntry entryOfPage(const QByteArray& bytes, const QString& date);
     void dropDraft();
+    enum class DraftOffer { Restored, Gone, Kept };
+    DraftOffer offerDraftFile(const QString& path);
+    void useDraftFile(const QString& path);
+    // What the draft writer did, on the window's thread.
+    void draftWritten(bool ok, const QString& error);
     void entryChanged();
-    void writeDraft();
+    // The entry as the fields show it, a conversion in preedit left alone: what the draft
+    // written while the user types holds.
+    DiaryEntry typedEntry() const;
+    void writeDraft(const DiaryEntry& current);
     void showMonthOf(const QString& date);
     // Selects the day, shows its month and reads it; kept text keeps its own day.
     void openFoundDay(const QString& date);
@@ -208,6 +224,8 @@ private:
     SearchDialog* m_searchDialog = nullptr;
     QTimer* m_draftTimer;
     bool m_draftOnDisk = false;
+    bool m_draftFailing = false;
+    bool m_ending = false;
     int m_lastLeft = 0;
     int m_lastTop = 0;
     int m_todayCell = -1;

@@ -331,6 +331,7 @@ void SidePanel::editTopic(int modeNumber, const TopicNode* source) {
         m_items->addFlat(TopicItemModel::BookmarkRoot, item.text, item.image, item.target);
     else if (item.image != TopicImage::Text)
         m_items->addFlat(TopicItemModel::FileRoot, item.text, item.image, item.target);
+    emit topicsChanged();
     const QModelIndex last = m_items->indexOfNode(tree.lastInserted());
     if (last.isValid()) {
         m_trees[TopicTreeView]->setCurrentIndex(last);
@@ -355,4 +356,5 @@ void SidePanel::deleteTopic() {
     if (!m_prompts.ask(question, QStringLiteral("確認")))
         return;
     m_items->tree().remove(n->id);
+    emit topicsChanged();
 }

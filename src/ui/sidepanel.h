@@ -66,6 +66,8 @@ public:
 
 signals:
     void clicked();
+    // A topic was registered, changed or deleted: the topic file is to follow.
+    void topicsChanged();
     void pointerMoved();
 
 protected:

@@ -42,3 +42,15 @@ void StatusBar::setFrameStatus(const QString& text) {
     if (m_panels[2])
         m_panels[2]->setText(text);
 }
+
+void StatusBar::setWarning(const QString& text) {
+    m_warning = text;
+    clearNote();
+}
+
+void StatusBar::clearNote() {
+    if (m_warning.isEmpty())
+        m_bar->clearMessage();
+    else
+        m_bar->showMessage(m_warning);
+}

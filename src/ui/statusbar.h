@@ -20,8 +20,15 @@ public:
     void setEntryStatus(bool pageExists);
     void setFrameStatus(const QString& text);
     QStatusBar* bar() const { return m_bar; }
+    // A warning that stays across the bar until it is set empty again (a draft that cannot
+    // be written); a passing note (a holiday's name) shows over it for a while.
+    void setWarning(const QString& text);
+    QString warning() const { return m_warning; }
+    // Ends the passing note; the warning, if any, shows again.
+    void clearNote();
 
 private:
     QStatusBar* m_bar; // StatusBar1
     std::array<QLabel*, 3> m_panels{};
+    QString m_warning;
 };

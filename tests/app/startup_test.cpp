@@ -419,23 +419,48 @@ int failSettingsAndTopics(textfile::WriteStep step, const QString& path) {
 
 } // namespace
 
-TEST_F(StartedWindowTest, SettingsAndTopicsThatCannotBeWrittenAtShutdownAreSaidAndKept) {
+// Closing on a full disk: what cannot be written is said in one box that offers to try
+// again once space is freed, or to end with the old files as they were.
+TEST_F(StartedWindowTest, SettingsAndTopicsThatCannotBeWrittenAtCloseAreRetriedOrKept) {
     const QByteArray settingsBefore = bytes(settingsPath());
-    writeBytes(programDir + QStringLiteral("/topic.sav"), "");
+    const QString topicPath = programDir + QStringLiteral("/topic.sav");
+    writeBytes(topicPath, "");
     textfile::setWriteFaultForTesting(failSettingsAndTopics);
+    prompts.answer(Prompts::Button::Retry); // still full
+    prompts.answer(Prompts::Button::Quit);
     window->show();
     window->close();
     textfile::setWriteFaultForTesting(nullptr);
+    EXPECT_TRUE(window->isHidden());
     ASSERT_EQ(prompts.boxes().size(), 2);
-    EXPECT_EQ(
-        prompts.boxes()[0].text,
-        QStringLiteral("設定を保存できませんでした。\n") + settingsPath() +
-            QStringLiteral(
-                "\nディスクの空き容量が足りません。\n以前のファイルはそのまま残しています。"));
-    EXPECT_EQ(prompts.boxes()[0].caption, QStringLiteral("注意！！"));
-    EXPECT_TRUE(
-        prompts.boxes()[1].text.startsWith(QStringLiteral("小ネタを保存できませんでした。\n")));
+    for (const auto& box : prompts.boxes()) {
+        EXPECT_EQ(box.text,
+                  QStringLiteral("設定を保存できませんでした。\n") + settingsPath() +
+                      QStringLiteral("\nディスクの空き容量が足りません。\n\n"
+                                     "小ネタを保存できませんでした。\n") +
+                      topicPath +
+                      QStringLiteral("\nディスクの空き容量が足りません。\n"
+                                     "以前のファイルはそのまま残しています。\n"
+                                     "空きを作ってから「再試行」を押すと、もう一度保存します。"));
+        EXPECT_EQ(box.caption, QStringLiteral("注意！！"));
+        EXPECT_EQ(box.buttons, Prompts::Buttons::RetryQuit);
+        EXPECT_EQ(box.defaultButton, Prompts::Button::Retry);
+    }
     EXPECT_EQ(bytes(settingsPath()), settingsBefore);
+    EXPECT_EQ(bytes(topicPath), QByteArray());
+}
+
+TEST_F(StartedWindowTest, ARetryAfterSpaceIsFreedWritesTheSettingsAndTopics) {
+    const QString topicPath = programDir + QStringLiteral("/topic.sav");
+    textfile::setWriteFaultForTesting(failSettingsAndTopics);
+    prompts.whileAsking = [] { textfile::setWriteFaultForTesting(nullptr); };
+    prompts.answer(Prompts::Button::Retry);
+    window->show();
+    window->close();
+    textfile::setWriteFaultForTesting(nullptr);
+    EXPECT_EQ(prompts.boxes().size(), 1);
+    EXPECT_TRUE(textfile::readText(settingsPath())->contains(QStringLiteral("FormLeft=")));
+    EXPECT_TRUE(QFile::exists(topicPath));
 }
 
 TEST(FullDisk, SavingOnAFullDiskKeepsThePageAndTheSettingsAndSaysSo) {
@@ -475,7 +500,8 @@ TEST(FullDisk, SavingOnAFullDiskKeepsThePageAndTheSettingsAndSaysSo) {
         EXPECT_TRUE(window.entryDirty());
 
         prompts.clear();
-        prompts.answer(Prompts::Button::Yes); // close without saving
+        prompts.answer(Prompts::Button::Yes);  // close without saving
+        prompts.answer(Prompts::Button::Quit); // the settings stay as they were
         window.show();
         window.close();
         EXPECT_EQ(fileBytes(programDir + QStringLiteral("/kovrane4.ini")), settingsBefore);

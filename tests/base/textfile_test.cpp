@@ -239,6 +239,41 @@ TEST(TextFile, EveryFailingStepKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(textfile::readText(path), QStringLiteral("新しい日記\r\n"));
 }
 
+namespace {
+
+std::vector<textfile::WriteStep> stepsTaken;
+int recordStep(textfile::WriteStep step, const QString&) {
+    stepsTaken.push_back(step);
+    return 0;
+}
+
+} // namespace
+
+// A saved file reaches the disk before it replaces the old one, and the rename reaches it
+// after; a cache that can be rebuilt waits for neither.
+TEST(TextFile, ASaveSyncsTheFileThenItsFolderAndACacheNeither) {
+    using S = textfile::WriteStep;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        textfile::Durability durability;
+        std::vector<S> steps;
+    } cases[] = {
+        {textfile::Durability::Synced,
+         {S::Create, S::Write, S::Sync, S::Close, S::Rename, S::SyncFolder}},
+        {textfile::Durability::Cache, {S::Create, S::Write, S::Close, S::Rename}},
+    };
+    for (const auto& c : cases) {
+        stepsTaken.clear();
+        textfile::setWriteFaultForTesting(recordStep);
+        const bool written =
+            textfile::writeBytes(dir.filePath(QStringLiteral("f")), "x", nullptr, c.durability);
+        textfile::setWriteFaultForTesting(nullptr);
+        EXPECT_TRUE(written);
+        EXPECT_EQ(stepsTaken, c.steps);
+    }
+}
+
 // On a real full disk the write fails and the old file is whole; once there is room again
 // the same write goes through. The replaced file keeps its permissions.
 TEST(TextFile, FullDiskKeepsTheOldFile) {

@@ -19,7 +19,7 @@ mkdir -p "$E2E_TMP/disk"
 if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=1m tmpfs "$E2E_TMP/disk" 2>/dev/null; then
   disk=$E2E_TMP/disk
   unmount_disk() { umount -l "$disk" 2>/dev/null || true; }
-  trap 'unmount_disk; e2e_cleanup' EXIT
+  e2e_on_exit unmount_disk
   E2E_DIARY_DIR=$disk/diary
   mkdir -p "$E2E_DIARY_DIR"
 fi
@@ -45,7 +45,7 @@ e2e_decode "$draft" | grep -qxF $'title='"$title"$'\r' || e2e_fail "the draft la
 e2e_log "the next start offers it back; はい"
 e2e_launch_program
 e2e_answer_box '確認' Return
-E2E_WINDOW=$(e2e_wait_window '^Zeruriru4$' 60) || e2e_fail "the main window did not appear after the question"
+E2E_WINDOW=$(e2e_wait_window '^Zeruriru4$' "$E2E_WINDOW_TIMEOUT") || e2e_fail "the main window did not appear after the question"
 
 e2e_log "saving it through 保存 → 日記"
 e2e_click "${E2E_SAVE_SQUARE[@]}"
@@ -79,7 +79,7 @@ e2e_log "a save on a full disk"
 saved=$(cat "$page" | od -An -tx1 | tr -d ' \n')
 e2e_launch_program
 e2e_answer_box '確認' Escape # keep the draft for another time: it goes to the history
-E2E_WINDOW=$(e2e_wait_window '^Zeruriru4$' 60) || e2e_fail "the main window did not appear"
+E2E_WINDOW=$(e2e_wait_window '^Zeruriru4$' "$E2E_WINDOW_TIMEOUT") || e2e_fail "the main window did not appear"
 head -c 2M /dev/zero >"$disk/filler" 2>/dev/null || true
 e2e_click "${E2E_TITLE_FIELD[@]}"
 e2e_type ' full'

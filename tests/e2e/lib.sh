@@ -31,14 +31,30 @@ e2e_log() {
   echo "-- $*"
 }
 
-# Stops what we started; the trap runs this on every exit.
+# How long a start may take to show the main window; the scripts' own check of their
+# failures shortens it.
+E2E_WINDOW_TIMEOUT=${E2E_WINDOW_TIMEOUT:-60}
+
+# e2e_on_exit FUNCTION: runs FUNCTION when the script ends, once the program is stopped.
+# The only way to add to the cleanup: a trap of the script's own would end the script with
+# the status of its last command instead of the test's.
+E2E_EXIT_HOOKS=()
+e2e_on_exit() {
+  E2E_EXIT_HOOKS+=("$1")
+}
+
+# Stops what we started; the trap runs this on every exit, and the script ends with the
+# status it had.
 e2e_cleanup() {
-  local status=$?
+  local status=$? hook
   if [ -n "${E2E_PROGRAM_PID:-}" ] && kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then
     kill "$E2E_PROGRAM_PID" 2>/dev/null || true
     sleep 0.5
     kill -9 "$E2E_PROGRAM_PID" 2>/dev/null || true
   fi
+  for hook in "${E2E_EXIT_HOOKS[@]}"; do
+    "$hook" || true
+  done
   if [ -n "${E2E_XVFB_PID:-}" ] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
     kill "$E2E_XVFB_PID" 2>/dev/null || true
     wait "$E2E_XVFB_PID" 2>/dev/null || true
@@ -108,7 +124,8 @@ e2e_write_settings() {
 # Sets E2E_WINDOW to the main window's id.
 e2e_start_program() {
   e2e_launch_program
-  E2E_WINDOW=$(e2e_wait_window '^Zeruriru4$' 60) || e2e_fail "the main window did not appear within 60 s"
+  E2E_WINDOW=$(e2e_wait_window '^Zeruriru4$' "$E2E_WINDOW_TIMEOUT") ||
+    e2e_fail "the main window did not appear within $E2E_WINDOW_TIMEOUT s"
 }
 
 # The same start, without waiting for the main window (a question may come first).

@@ -3,6 +3,7 @@
 #include "platform/prompts.h"
 
 #include <QList>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Records every box and answers from a script. A box the script did not expect
@@ -20,6 +21,9 @@ public:
     };
 
     void answer(Button button) { m_answers.append({button, {}}); }
+    // Runs while a question is open, before its scripted answer is given: what happens
+    // meanwhile (a signal, space freed on the disk).
+    std::function<void()> whileAsking;
     void answerInput(const QString& text) { m_answers.append({Button::Ok, text}); }
 
     Button message(const QString& text, const QString& caption, Icon icon, Buttons buttons,
@@ -27,9 +31,12 @@ public:
         m_boxes.append({text, caption, icon, buttons, defaultButton, false, {}, {}});
         if (buttons == Buttons::Ok)
             return Button::Ok; // an OK-only notice needs no scripted answer
+        if (whileAsking)
+            whileAsking();
         if (m_answers.isEmpty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return defaultButton;
+            // A retry offered again and again would hold the test for ever.
+            return buttons == Buttons::RetryQuit ? Button::Quit : defaultButton;
         }
         return m_answers.takeFirst().button;
     }

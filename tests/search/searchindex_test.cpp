@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -148,6 +149,28 @@ TEST_F(SearchTest, PagesChangedOutsideAreFoundAndADamagedIndexIsRebuilt) {
     SearchIndex other(root + u"/elsewhere"_s, u".html"_s, indexFile);
     EXPECT_TRUE(other.refresh().rebuilt);
     EXPECT_TRUE(other.search(SearchWords(u"りんご"_s)).isEmpty());
+}
+
+namespace {
+
+std::vector<textfile::WriteStep> indexSteps;
+int recordIndexStep(textfile::WriteStep step, const QString& path) {
+    if (path.endsWith(u"search.idx"_s))
+        indexSteps.push_back(step);
+    return 0;
+}
+
+} // namespace
+
+// The index can always be built again: its writes wait for no disk.
+TEST_F(SearchTest, TheIndexIsReplacedWholeWithoutWaitingForTheDisk) {
+    write(u"2002/06/14"_s, u"題"_s, u"本文"_s);
+    textfile::setWriteFaultForTesting(recordIndexStep);
+    const QStringList dates = found(u"本文"_s);
+    textfile::setWriteFaultForTesting(nullptr);
+    EXPECT_EQ(dates, QStringList{u"2002/06/14"_s});
+    using S = textfile::WriteStep;
+    EXPECT_EQ(indexSteps, (std::vector<S>{S::Create, S::Write, S::Close, S::Rename}));
 }
 
 TEST_F(SearchTest, ASaveFromTheWindowIsInTheIndexAtOnce) {

@@ -232,10 +232,14 @@ TEST_F(EntryTest, ReadingASavedEntryFillsEveryField) {
     prompts.answer(Button::No);
     window->DiarySave();
 
+    // Emptied fields lose nothing; the weather chosen since would be lost: asked first.
     type(QString(), QString());
     window->setWeatherName(QStringLiteral("雪"));
+    prompts.answer(Button::Yes);
     window->ReadDiary();
-    EXPECT_EQ(prompts.boxes().size(), 1); // the fields were empty: nothing to ask
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    EXPECT_EQ(prompts.boxes()[1].text,
+              QStringLiteral("記述されている日記はクリアーされちゃうけどいい？"));
     EXPECT_EQ(title(), QStringLiteral("T"));
     EXPECT_EQ(body(), QStringLiteral("a\nb"));
     EXPECT_EQ(window->weatherName(), QStringLiteral("曇り"));

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -472,4 +473,33 @@ TEST_F(TopicEditorTest, DeleteAsksAndRemovesTheSubtreeButNotTheFlatRows) {
         EXPECT_EQ(rowsOf(tree("TreeView1")), c.left);
     }
     EXPECT_EQ(rowsOf(tree("TreeView2")), QStringList{u"site"_s});
+}
+
+// A topic registered or deleted reaches the topic file within a second or two, while the
+// window stays open: a kill then loses none.
+TEST_F(TopicEditorTest, RegisteredAndDeletedTopicsReachTheFileWithoutClosing) {
+    startWithTopics({u"0:2002/06/01"_s, u"1:買い物"_s, u"2:0:卵"_s});
+    auto fileBecomes = [this](const std::function<bool(const QString&)>& wanted) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 3000) {
+            if (const auto text = textfile::readText(topicPath()); text && wanted(*text))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    };
+    ASSERT_TRUE(press("Command2", [](TopicEditor& e) {
+        registerAs(e, TopicEditor::TextTab, u"買い物"_s, u"牛乳"_s);
+    }));
+    EXPECT_TRUE(fileBecomes([](const QString& text) {
+        return text == u"0:2002/06/01\r\n1:買い物\r\n2:0:卵\r\n"
+                       u"0:2002/06/14\r\n1:買い物\r\n2:0:牛乳\r\n\r\n"_s;
+    }));
+    select(u"卵"_s);
+    prompts.answer(Button::Yes);
+    click(window.get(), "Command3");
+    EXPECT_TRUE(fileBecomes([](const QString& text) {
+        return text == u"0:2002/06/14\r\n1:買い物\r\n2:0:牛乳\r\n\r\n"_s;
+    }));
 }

@@ -1,4 +1,6 @@
+#include "app/quitsignals.h"
 #include "diary/draft.h"
+#include "ui/outputpanel.h"
 #include "ui/windowfixture.h"
 
 #include <QAction>
@@ -12,10 +14,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <csignal>
 #include <functional>
+#include <tuple>
 
 using Button = Prompts::Button;
 using Icon = Prompts::Icon;
@@ -24,6 +29,7 @@ namespace {
 
 const QString closeQuestion =
     QStringLiteral("保存されていない日記があります。終了してもよろしいですか？");
+const QString clearQuestion = QStringLiteral("記述されている日記はクリアーされちゃうけどいい？");
 const QString savedPage = QStringLiteral(
     "<HTML>\r\n<HEAD>\r\n<TITLE>Saved</TITLE>\r\n<!--雪-->\r\n</HEAD>\r\n"
     "<BODY>\r\n<BASEFONT SIZE=\"3\">x<BR>\r\nsaved body<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n");
@@ -227,6 +233,42 @@ const Path paths[] = {
          t.mainWindow().setPhotoName(QStringLiteral("p.jpg"));
      },
      true},
+    {"ReadNoTitleOnly",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.type(QStringLiteral("T"), QString());
+         t.fakePrompts().answer(Button::No);
+         t.mainWindow().MenuClick(1);
+     },
+     true},
+    {"ReadNoBodyOnly",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.type(QString(), QStringLiteral("b"));
+         t.fakePrompts().answer(Button::No);
+         t.mainWindow().MenuClick(1);
+     },
+     true},
+    {"ClearedSavedDay",
+     [](UnsavedTest& t) {
+         t.readSavedPage();
+         t.type(QString(), QString());
+     },
+     true},
+    {"WeatherOnlyOnAnEmptyDay", [](UnsavedTest& t) { t.chooseWeather(0); }, true},
+    {"DayClickIntoAMonthWithoutFolderKeepsTitleAndWeather",
+     [](UnsavedTest& t) {
+         t.settingsControl<QCheckBox>("Check2")->setChecked(true);
+         t.type(QStringLiteral("T"), QString());
+         t.chooseWeather(0);
+         QTest::mouseClick(t.control("Label1_1"), Qt::LeftButton); // July: no folder
+         t.fakePrompts().answer(Button::No);
+         t.clickDay(10);
+         EXPECT_EQ(t.mainWindow().selectedDate(), QStringLiteral("2002/06/14"));
+         EXPECT_EQ(t.mainWindow().weatherName(), QStringLiteral("晴れ"));
+         EXPECT_EQ(t.titleEdit()->text(), QStringLiteral("T"));
+     },
+     true},
     {"TypedAndUndone",
      [](UnsavedTest& t) {
          t.readSavedPage();
@@ -272,15 +314,27 @@ TEST_F(UnsavedTest, UnsavedTextIsKeptAsADraftWithinTwoSecondsAndGoesOnceSaved) {
 }
 
 TEST_F(UnsavedTest, DraftRoundTripsEveryField) {
-    const DiaryEntry e{QStringLiteral("2024/02/29"), QStringLiteral("T <&> 髙"),
-                       QStringLiteral("\r\na\nb\r\n\r\n😀 x\r\n"), QStringLiteral("晴れ"),
-                       QStringLiteral("p q.jpg")};
+    // Typed references stay typed: a draft is not a page.
+    const DiaryEntry e{QStringLiteral("2024/02/29"), QStringLiteral("T <&> 髙 &#9731; &amp;"),
+                       QStringLiteral("\r\na\nb\r\n\r\n😀 x &#128512;&amp;amp;\r\n"),
+                       QStringLiteral("晴れ"), QStringLiteral("p&#38;q.jpg")};
     const QString path = programDir + QStringLiteral("/d.sav");
     ASSERT_TRUE(textfile::writeText(path, DraftText(e)));
     const auto back = ParseDraft(*textfile::readLines(path));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->date, e.date);
     EXPECT_TRUE(SameEntryContent(*back, e));
+    EXPECT_EQ(back->title, e.title);
+    EXPECT_EQ(back->body, e.body);
+    EXPECT_EQ(back->photo, e.photo);
+    // A draft an earlier version left reads as it was written.
+    const auto old = ParseDraft({QStringLiteral("Zeruriru4 draft 1"),
+                                 QStringLiteral("date=2024/02/29"), QStringLiteral("weather="),
+                                 QStringLiteral("photo="), QStringLiteral("title=a &amp; b"),
+                                 QStringLiteral("body"), QStringLiteral("☃")});
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->title, QStringLiteral("a &amp; b"));
+    EXPECT_EQ(old->body, QStringLiteral("☃"));
     EXPECT_FALSE(ParseDraft({QStringLiteral("Zeruriru4 draft 1"), QStringLiteral("date=2023/02/29"),
                              QStringLiteral("weather="), QStringLiteral("photo="),
                              QStringLiteral("title="), QStringLiteral("body")}));
@@ -464,6 +518,263 @@ TEST_F(UnsavedTest, EarlierVersionsAreListedNewestFirstAndOneGoesIntoTheEditorUn
     EXPECT_EQ(window->weatherName(), QStringLiteral("雪"));
     EXPECT_TRUE(window->entryDirty()); // the page still holds the second save
     EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/06/14"));
+}
+
+// ---- a conversion still in preedit -----------------------------------------------------------
+
+namespace {
+
+const QString pending = QStringLiteral("くもり");
+
+struct PendingAct {
+    const char* name;
+    std::function<void(UnsavedTest&)> act;
+    // The question that keeps the text, answered No; empty when the text is saved instead.
+    QString question;
+};
+
+const PendingAct pendingActs[] = {
+    {"DayClickWithClickRead",
+     [](UnsavedTest& t) {
+         t.fakePrompts().answer(Button::No);
+         t.clickDay(20);
+     },
+     clearQuestion},
+    {"ReadTile",
+     [](UnsavedTest& t) {
+         t.fakePrompts().answer(Button::No);
+         t.mainWindow().MenuClick(Toolbar::Read);
+     },
+     clearQuestion},
+    {"CloseBox", [](UnsavedTest& t) { EXPECT_TRUE(t.closeAsks()); }, closeQuestion},
+    {"SaveDiaryTile",
+     [](UnsavedTest& t) {
+         t.fakePrompts().answer(Button::Yes); // overwrite
+         t.mainWindow().MenuClick(Toolbar::Save);
+         t.mainWindow().outputTileClicked(OutputPanel::Diary);
+     },
+     QString()},
+};
+
+void PrintTo(const PendingAct& act, std::ostream* os) {
+    *os << act.name;
+}
+
+} // namespace
+
+class PendingInputTest : public UnsavedTest,
+                         public ::testing::WithParamInterface<std::tuple<bool, PendingAct>> {
+public:
+    // What an input method shows while a conversion is open: text not yet in the field.
+    static void preedit(QWidget* field, const QString& text) {
+        QInputMethodEvent e(text, {QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0,
+                                                                int(text.size()), {})});
+        QCoreApplication::sendEvent(field, &e);
+    }
+};
+
+// Whatever takes, saves or replaces the entry, a conversion left open is part of the text
+// of the field and the day it was typed in.
+TEST_P(PendingInputTest, AConversionInPreeditBelongsToItsFieldAndDay) {
+    const auto& [inTitle, act] = GetParam();
+    settingsControl<QCheckBox>("Check2")->setChecked(true);
+    readSavedPage();
+    window->show();
+    QWidget* field = inTitle ? static_cast<QWidget*>(titleEdit()) : bodyEdit();
+    field->setFocus();
+    preedit(field, pending);
+    prompts.clear();
+    act.act(*this);
+    EXPECT_TRUE(prompts.scriptUsedUp());
+    const QString shown = inTitle ? titleEdit()->text() : bodyEdit()->toPlainText();
+    EXPECT_TRUE(shown.contains(pending)) << shown.toStdString();
+    EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/06/14"));
+    if (act.question.isEmpty()) {
+        EXPECT_TRUE(textfile::decode(bytes(dayPage)).contains(pending));
+        EXPECT_FALSE(window->entryDirty()); // the page holds what the window shows
+    } else {
+        ASSERT_FALSE(prompts.boxes().isEmpty());
+        EXPECT_EQ(prompts.boxes().last().text, act.question);
+        EXPECT_TRUE(window->entryDirty());
+        EXPECT_EQ(textfile::decode(bytes(dayPage)), savedPage);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldsAndActs, PendingInputTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(pendingActs)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, PendingAct>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Title" : "Body") +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---- where the draft goes ------------------------------------------------------------------
+
+namespace {
+
+// Waits up to two and a half seconds for what the draft beside the program holds to pass.
+bool draftBecomes(const QString& path, const std::function<bool(const DiaryEntry&)>& wanted) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2500) {
+        if (const auto lines = textfile::readLines(path))
+            if (const auto d = ParseDraft(*lines); d && wanted(*d))
+                return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+} // namespace
+
+// With a day click that only selects, the text goes to the day a save would write: so does
+// its draft, without another keystroke.
+TEST_F(UnsavedTest, TheDraftFollowsTheDayASaveWouldWrite) {
+    type(QStringLiteral("題"), QStringLiteral("本文"));
+    ASSERT_TRUE(draftBecomes(window->draftPath(), [](const DiaryEntry& d) {
+        return d.date == QStringLiteral("2002/06/14");
+    }));
+    clickDay(25); // 2002/06/20
+    ASSERT_EQ(window->selectedDate(), QStringLiteral("2002/06/20"));
+    EXPECT_TRUE(draftBecomes(window->draftPath(), [](const DiaryEntry& d) {
+        return d.date == QStringLiteral("2002/06/20") && d.title == QStringLiteral("題");
+    }));
+}
+
+TEST_F(UnsavedTest, ClosingWithYesAtTheQuestionRemovesTheDraft) {
+    type(QStringLiteral("題"), QStringLiteral("本文"));
+    window->keepDraftNow();
+    ASSERT_TRUE(QFile::exists(window->draftPath()));
+    prompts.answer(Button::Yes);
+    window->show();
+    window->close();
+    EXPECT_TRUE(window->isHidden());
+    EXPECT_FALSE(QFile::exists(window->draftPath()));
+}
+
+namespace {
+
+int failDraft(textfile::WriteStep step, const QString& path) {
+    return step == textfile::WriteStep::Write && path.endsWith(QStringLiteral("draft.sav")) ? ENOSPC
+                                                                                            : 0;
+}
+
+} // namespace
+
+// A draft that cannot be written is said once, with the folder and why, and stays in the
+// status bar; each change tries again, and the first that works ends the warning.
+TEST_F(UnsavedTest, ADraftThatCannotBeWrittenIsSaidOnceAndRetried) {
+    textfile::setWriteFaultForTesting(failDraft);
+    auto boxesWithin = [this](int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (prompts.boxes().isEmpty() && waited.elapsed() < ms)
+            QTest::qWait(50);
+        QTest::qWait(100);
+        return prompts.boxes().size();
+    };
+    type(QStringLiteral("題"), QStringLiteral("満杯"));
+    ASSERT_EQ(boxesWithin(2500), 1);
+    const auto& box = prompts.boxes()[0];
+    EXPECT_TRUE(
+        box.text.startsWith(QStringLiteral("書きかけの日記の下書きを保存できませんでした。\n") +
+                            QDir::toNativeSeparators(programDir) +
+                            QStringLiteral("\nディスクの空き容量が足りません。")))
+        << box.text.toStdString();
+    EXPECT_EQ(box.icon, Icon::Stop);
+    const QString warning =
+        window->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->currentMessage();
+    EXPECT_TRUE(warning.contains(QStringLiteral("ディスクの空き容量が足りません。")));
+    moveOver(control("Label7")); // a pointer moving on does not end the warning
+    EXPECT_EQ(window->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->currentMessage(),
+              warning);
+
+    bodyEdit()->appendPlainText(QStringLiteral("まだ満杯"));
+    QTest::qWait(1500);
+    EXPECT_EQ(prompts.boxes().size(), 1); // said once
+    EXPECT_FALSE(QFile::exists(window->draftPath()));
+
+    textfile::setWriteFaultForTesting(nullptr);
+    bodyEdit()->appendPlainText(QStringLiteral("空いた"));
+    EXPECT_TRUE(draftBecomes(window->draftPath(), [](const DiaryEntry& d) {
+        return d.body.endsWith(QStringLiteral("空いた"));
+    }));
+    QTest::qWait(100);
+    EXPECT_TRUE(
+        window->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->currentMessage().isEmpty());
+    EXPECT_EQ(prompts.boxes().size(), 1);
+}
+
+// The last second's typing is in the draft whichever way the program is told to end.
+TEST_F(UnsavedTest, TextTypedJustBeforeTheEndIsInTheDraft) {
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, program.get(), &DiaryProgram::quit);
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"SIGTERM", [] { ::raise(SIGTERM); }},
+        {"SIGHUP", [] { ::raise(SIGHUP); }},
+        {"SIGINT", [] { ::raise(SIGINT); }},
+        {"session end", [this] { program->sessionEnding(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        QFile::remove(window->draftPath());
+        type(QStringLiteral("題"), QStringLiteral("最後の一秒 ") + QString::fromLatin1(name));
+        end();
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(window->draftPath()) && waited.elapsed() < 500)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(QFile::exists(window->draftPath()));
+        const auto d = ParseDraft(*textfile::readLines(window->draftPath()));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->body, QStringLiteral("最後の一秒 ") + QString::fromLatin1(name));
+    }
+}
+
+// A quit signal while start-up asks about a draft is no answer: the draft stays as it is.
+TEST_F(DraftStartTest, AQuitSignalDuringTheRestoreQuestionKeepsTheDraft) {
+    writeDraft(draft);
+    const QByteArray before = bytes(draftPath());
+    window = std::make_unique<MainWindow>(programDir, QDate(2002, 6, 14), prompts, shell);
+    program = std::make_unique<DiaryProgram>(*window, programDir, prompts, shell);
+    prompts.whileAsking = [this] { program->quit(); };
+    prompts.answer(Button::No); // what the box gives back once its loop has ended
+    EXPECT_EQ(program->startUp(), DiaryProgram::StartResult::QuitRequested);
+    EXPECT_EQ(bytes(draftPath()), before);
+    EXPECT_TRUE(window->history().dayVersions({"2002", "05", "03"}).isEmpty());
+}
+
+// A declined draft that cannot join the history stays where it is, and the message says so;
+// the drafts of this run go beside it, and the next start offers both.
+TEST_F(DraftStartTest, ADeclinedDraftThatCannotBeKeptStaysUntilItIsPutSomewhere) {
+    writeDraft(draft);
+    const QByteArray before = bytes(draftPath());
+    writeBytes(programDir + QStringLiteral("/History"), "a file in the way");
+    prompts.answer(Button::No);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    ASSERT_EQ(prompts.boxes().size(), 2);
+    EXPECT_TRUE(prompts.boxes()[1].text.startsWith(
+        QStringLiteral("下書きを以前の版に移せなかったため、そのまま残します。\n") +
+        QDir::toNativeSeparators(draftPath())));
+    EXPECT_NE(window->draftPath(), draftPath());
+
+    control<QLineEdit>("Text2")->setText(QStringLiteral("新しい日記"));
+    window->keepDraftNow();
+    EXPECT_EQ(bytes(draftPath()), before);
+    const auto newer = ParseDraft(*textfile::readLines(window->draftPath()));
+    ASSERT_TRUE(newer);
+    EXPECT_EQ(newer->title, QStringLiteral("新しい日記"));
+
+    // The next start (the history still blocked) offers each, and keeps each.
+    const QString second = window->draftPath();
+    program.reset();
+    window.reset();
+    prompts.clear();
+    prompts.answer(Button::No);
+    prompts.answer(Button::No);
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    EXPECT_TRUE(prompts.scriptUsedUp());
+    EXPECT_EQ(bytes(draftPath()), before);
+    EXPECT_TRUE(QFile::exists(second));
 }
 
 // ---- the calendar's today mark --------------------------------------------------------------
