@@ -1,7 +1,10 @@
+#include "base/backgroundwriter.h"
 #include "base/textfile.h"
 #include "panel/topicfile.h"
 
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -97,6 +100,37 @@ void BM_BuildTopicText(benchmark::State& state) {
     state.counters["nodes"] = double(model.tree.size());
 }
 BENCHMARK(BM_BuildTopicText)->Unit(benchmark::kMillisecond);
+
+// A change's write as the window's thread does it: the tree copied and handed to the writer.
+// The text is made and written on the writer's thread (waited for outside the timing).
+void BM_TopicWriteOnTheWindowsThread(benchmark::State& state) {
+    const TopicModel model = ReadTopicLines(textfile::splitLines(fileText()));
+    QTemporaryDir dir;
+    BackgroundWriter writer(dir.filePath(QStringLiteral("topic.sav")));
+    for (auto _ : state) {
+        auto tree = std::make_shared<const TopicTree>(model.tree);
+        writer.write([tree] { return textfile::encode(BuildTopicText(*tree)) + "\r\n"; });
+        state.PauseTiming();
+        if (!writer.wait())
+            state.SkipWithError("the topic file was not written");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TopicWriteOnTheWindowsThread)->Unit(benchmark::kMillisecond);
+
+// The same write whole, on the writer's thread, waited for: text made, encoded, synced.
+void BM_TopicWriteWhole(benchmark::State& state) {
+    const TopicModel model = ReadTopicLines(textfile::splitLines(fileText()));
+    QTemporaryDir dir;
+    BackgroundWriter writer(dir.filePath(QStringLiteral("topic.sav")));
+    for (auto _ : state) {
+        auto tree = std::make_shared<const TopicTree>(model.tree);
+        writer.write([tree] { return textfile::encode(BuildTopicText(*tree)) + "\r\n"; });
+        if (!writer.wait())
+            state.SkipWithError("the topic file was not written");
+    }
+}
+BENCHMARK(BM_TopicWriteWhole)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

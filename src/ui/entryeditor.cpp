@@ -6,12 +6,14 @@
 #include "ui/designcontrols.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -132,11 +134,16 @@ bool EntryEditor::bodyEmpty() const {
 
 bool EntryEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::InputMethod) {
-        const QString preedit = static_cast<QInputMethodEvent*>(event)->preeditString();
-        if (watched == m_titleEdit)
-            m_titlePreedit = preedit;
-        else if (watched == m_bodyEdit)
-            m_bodyPreedit = preedit;
+        const auto* e = static_cast<QInputMethodEvent*>(event);
+        if (watched == m_titleEdit) {
+            m_titlePreedit = e->preeditString();
+            m_titleCommitted = m_titleCommitted || !e->commitString().isEmpty();
+        } else if (watched == m_bodyEdit) {
+            m_bodyPreedit = e->preeditString();
+            m_bodyCommitted = m_bodyCommitted || !e->commitString().isEmpty();
+        }
+        if (!hasPendingInput())
+            emit pendingInputSettled();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -148,19 +155,43 @@ bool EntryEditor::hasPendingInput() const {
 void EntryEditor::commitPendingInput() {
     if (!hasPendingInput())
         return;
+    struct Field {
+        QWidget* widget;
+        QString* preedit;
+        bool* committed;
+        QString shown;
+    };
+    Field fields[] = {{m_titleEdit, &m_titlePreedit, &m_titleCommitted, m_titlePreedit},
+                      {m_bodyEdit, &m_bodyPreedit, &m_bodyCommitted, m_bodyPreedit}};
+    for (Field& f : fields)
+        *f.committed = false;
+    // Some input methods answer over their own connection, a moment later: each step is
+    // waited for, taking no user input meanwhile.
+    auto waitForAnswer = [this](int ms) {
+        if (!hasPendingInput())
+            return;
+        QEventLoop answer;
+        connect(this, &EntryEditor::pendingInputSettled, &answer, &QEventLoop::quit);
+        QTimer::singleShot(ms, &answer, &QEventLoop::quit);
+        answer.exec(QEventLoop::ExcludeUserInputEvents);
+    };
     QGuiApplication::inputMethod()->commit();
-    // An input method that kept its conversion (or none at all) leaves it shown: the field
-    // takes it as the user sees it, and the input method forgets it, so it is not typed twice.
-    const std::pair<QWidget*, QString*> fields[] = {{m_titleEdit, &m_titlePreedit},
-                                                    {m_bodyEdit, &m_bodyPreedit}};
-    for (const auto& [field, preedit] : fields) {
-        if (preedit->isEmpty())
-            continue;
-        QInputMethodEvent commit;
-        commit.setCommitString(*preedit);
-        QCoreApplication::sendEvent(field, &commit);
-        preedit->clear();
+    waitForAnswer(50);
+    // Input methods that leave commit to their engine (fcitx5 with mozc) commit on a reset;
+    // a commit still on its way arrives meanwhile all the same.
+    if (hasPendingInput()) {
         QGuiApplication::inputMethod()->reset();
+        waitForAnswer(300);
+    }
+    // One that dropped the conversion, never answered, or is not there at all: the field
+    // takes the conversion as the user last saw it.
+    for (Field& f : fields) {
+        if (f.shown.isEmpty() || *f.committed)
+            continue;
+        f.preedit->clear();
+        QInputMethodEvent commit;
+        commit.setCommitString(f.shown);
+        QCoreApplication::sendEvent(f.widget, &commit);
     }
 }
 

@@ -72,6 +72,8 @@ signals:
     void photoBarHovered();
     // The splitter moved by this many twips; the side panel follows.
     void splitterMoved(int byTwips);
+    // No field shows text in preedit any more.
+    void pendingInputSettled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +94,9 @@ private:
     // The preedit each field shows now, as its input method events said.
     QString m_titlePreedit;
     QString m_bodyPreedit;
+    // Whether text was committed into the field since the commit asked for began.
+    bool m_titleCommitted = false;
+    bool m_bodyCommitted = false;
     ClickLabel* m_splitter; // Label24
     QFrame* m_photoPanel;   // Picture7
     QLabel* m_photoImage;

@@ -59,7 +59,9 @@ e2e_cleanup() {
     kill "$E2E_XVFB_PID" 2>/dev/null || true
     wait "$E2E_XVFB_PID" 2>/dev/null || true
   fi
-  if [ -n "${E2E_TMP:-}" ] && [ -z "${E2E_KEEP:-}" ]; then
+  if [ -z "${E2E_OWNS_TMP:-}" ]; then
+    : # a script run inside another's session leaves the folders to it
+  elif [ -n "${E2E_TMP:-}" ] && [ -z "${E2E_KEEP:-}" ]; then
     rm -rf "$E2E_TMP"
   elif [ -n "${E2E_TMP:-}" ]; then
     echo "kept $E2E_TMP" >&2
@@ -80,6 +82,7 @@ e2e_setup() {
   [ -x "$exe" ] || e2e_fail "no executable at '$exe'"
 
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zeruriru4-e2e.XXXXXX")
+  E2E_OWNS_TMP=1
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM
   E2E_PROGRAM_DIR=$E2E_TMP/program
@@ -119,6 +122,9 @@ e2e_write_settings() {
     "$E2E_DIARY_DIR" "$1" "$2" >"$E2E_PROGRAM_DIR/kovrane4.ini"
 }
 
+# What the program's environment holds beyond the ordinary (an input method's variables).
+E2E_PROGRAM_ENV=()
+
 # Starts the copy in the program folder as a user would, with an ordinary environment of
 # its own: nothing the test runner exports (QT_QPA_PLATFORM=offscreen) reaches it.
 # Sets E2E_WINDOW to the main window's id.
@@ -140,7 +146,7 @@ e2e_launch_program() {
     cd "$E2E_PROGRAM_DIR" || exit 1
     exec env -i PATH=/usr/bin:/bin HOME="$E2E_TMP" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
       LANG="$locale" XDG_RUNTIME_DIR="$E2E_TMP/runtime" ${TZ:+TZ="$TZ"} \
-      QT_SCALE_FACTOR="$E2E_SCALE" ./zeruriru4
+      QT_SCALE_FACTOR="$E2E_SCALE" "${E2E_PROGRAM_ENV[@]}" ./zeruriru4
   ) >"$E2E_TMP/program.log" 2>&1 &
   E2E_PROGRAM_PID=$!
   E2E_WINDOW=

@@ -607,6 +607,24 @@ INSTANTIATE_TEST_SUITE_P(FieldsAndActs, PendingInputTest,
                                     std::get<1>(info.param).name;
                          });
 
+// An input method that answers the commit a moment later (fcitx5 does, over its bus) has its
+// answer taken, once: the conversion is not typed twice.
+TEST_F(UnsavedTest, AConversionCommittedByALateInputMethodComesOnce) {
+    readSavedPage();
+    window->show();
+    bodyEdit()->setFocus();
+    PendingInputTest::preedit(bodyEdit(), QStringLiteral("くもり"));
+    QTimer::singleShot(20, bodyEdit(), [this] {
+        QInputMethodEvent answer;
+        answer.setCommitString(QStringLiteral("曇り"));
+        QCoreApplication::sendEvent(bodyEdit(), &answer);
+    });
+    prompts.answer(Button::Yes); // overwrite
+    ASSERT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved);
+    EXPECT_EQ(bodyEdit()->toPlainText(), QStringLiteral("曇りx\nsaved body"));
+    EXPECT_FALSE(window->entryDirty());
+}
+
 // ---- where the draft goes ------------------------------------------------------------------
 
 namespace {
@@ -775,6 +793,100 @@ TEST_F(DraftStartTest, ADeclinedDraftThatCannotBeKeptStaysUntilItIsPutSomewhere)
     EXPECT_TRUE(prompts.scriptUsedUp());
     EXPECT_EQ(bytes(draftPath()), before);
     EXPECT_TRUE(QFile::exists(second));
+}
+
+// ---- earlier versions put back, and pages changed elsewhere ---------------------------------
+
+namespace {
+
+// Opens the earlier versions of a day and puts the one in row back (the dialog's own button).
+void putBack(MainWindow& window, const QString& date, int row) {
+    QTimer::singleShot(0, [row] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->findChild<QListWidget*>(QStringLiteral("VersionList"))->setCurrentRow(row);
+        dialog->findChild<QPushButton*>(QStringLiteral("VersionUse"))->click();
+    });
+    window.showVersions(date);
+}
+
+const QString otherDayPage =
+    QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE>Kept</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+                   "<BASEFONT SIZE=\"3\">kept body<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n");
+
+} // namespace
+
+TEST_F(UnsavedTest, PuttingBackAVersionOverUnsavedTextAsksAndNoKeepsTheText) {
+    readSavedPage();
+    ASSERT_TRUE(window->history().keepDay({"2002", "06", "14"}, textfile::encode(otherDayPage),
+                                          QStringLiteral(".html"), QDateTime::currentDateTime()));
+    type(QStringLiteral("書きかけ"), QStringLiteral("まだ保存していない"));
+    prompts.answer(Button::No);
+    putBack(*window, QStringLiteral("2002/06/14"), 0);
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_EQ(prompts.boxes()[0].text, clearQuestion);
+    EXPECT_EQ(titleEdit()->text(), QStringLiteral("書きかけ"));
+    EXPECT_EQ(bodyEdit()->toPlainText(), QStringLiteral("まだ保存していない"));
+}
+
+// A version of another day goes into the editor as that day's entry: its save is checked
+// against that day's page, which may have changed since.
+TEST_F(UnsavedTest, AVersionOfAnotherDayIsCheckedAgainstThatDaysPageWhenSaved) {
+    const QString page15 = diaryDir + QStringLiteral("/Diary/2002_06/06_15.html");
+    writeBytes(page15, textfile::encode(otherDayPage));
+    ASSERT_TRUE(window->history().keepDay({"2002", "06", "15"}, textfile::encode(savedPage),
+                                          QStringLiteral(".html"), QDateTime::currentDateTime()));
+    putBack(*window, QStringLiteral("2002/06/15"), 0);
+    ASSERT_EQ(window->selectedDate(), QStringLiteral("2002/06/15"));
+    ASSERT_EQ(titleEdit()->text(), QStringLiteral("Saved"));
+    const QByteArray theirs = textfile::encode(
+        QString(otherDayPage)
+            .replace(QStringLiteral("kept body"), QStringLiteral("from the phone")));
+    writeBytes(page15, theirs);
+    prompts.answer(Button::No);
+    EXPECT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Declined);
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QStringLiteral("この日の日記はほかで変更されています。上書きしますか？"));
+    EXPECT_EQ(bytes(page15), theirs);
+}
+
+// 読む on a day without a page forgets the page read before: saving that earlier day again
+// later asks the ordinary question, not whether it changed elsewhere.
+TEST_F(UnsavedTest, AfterReadFindsNoPageALaterSaveOfTheEarlierDayAsksTheOrdinaryQuestion) {
+    readSavedPage();
+    clickDay(20); // 2002/06/15, no page; click-to-read is off
+    ASSERT_EQ(window->ReadDiary(), MainWindow::ReadOutcome::NoPage);
+    clickDay(19); // back to 2002/06/14
+    type(QStringLiteral("new"), QStringLiteral("b"));
+    prompts.answer(Button::Yes);
+    EXPECT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved);
+    ASSERT_EQ(prompts.boxes().size(), 2); // 指定日の日記はないよ？, then the save's question
+    EXPECT_EQ(prompts.boxes()[1].text,
+              QStringLiteral("2002/06/14 の日記は既に存在します。\n上書きしますか？"));
+}
+
+// In single-sheet output every save rebuilds the month sheet; the sheet it replaces is kept
+// in the history exactly as it was.
+TEST_F(UnsavedTest, ASingleSheetSaveKeepsTheReplacedSheetByteForByte) {
+    settingsControl<QRadioButton>("Option1_0")->click();
+    prompts.clear();
+    type(QStringLiteral("T"), QStringLiteral("first"));
+    prompts.answer(Button::No); // no calendar page
+    window->MenuClick(Toolbar::Save);
+    const QString sheet = diaryDir + QStringLiteral("/Diary/2002_06.html");
+    ASSERT_TRUE(QFile::exists(sheet));
+    const QByteArray first = bytes(sheet);
+
+    type(QStringLiteral("T"), QStringLiteral("second"));
+    prompts.answer(Button::Yes); // overwrite the day
+    window->MenuClick(Toolbar::Save);
+    EXPECT_NE(bytes(sheet), first);
+    const QDir kept(programDir + QStringLiteral("/History/2002_06/sheet"));
+    const QStringList files = kept.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(bytes(kept.filePath(files[0])), first);
 }
 
 // ---- the calendar's today mark --------------------------------------------------------------
