@@ -63,7 +63,12 @@ TEST(BackgroundWriter, SaysHowEachWriteWentAndWhyItFailed) {
     EXPECT_TRUE(writer.wait());
     EXPECT_TRUE(writer.lastError().isEmpty());
     EXPECT_EQ(fileBytes(writer.path()), QByteArray("made on the writer's thread\r\n"));
-    ASSERT_EQ(told.size(), 2u);
+    // A removal is a request like any other: done, and said to be.
+    writer.remove();
+    EXPECT_TRUE(writer.wait());
+    EXPECT_FALSE(QFile::exists(writer.path()));
+    ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[0], std::make_pair(false, QStringLiteral("ディスクの空き容量が足りません。")));
     EXPECT_EQ(told[1], std::make_pair(true, QString()));
+    EXPECT_EQ(told[2], std::make_pair(true, QString()));
 }

@@ -682,16 +682,17 @@ int failDraft(textfile::WriteStep step, const QString& path) {
 // status bar; each change tries again, and the first that works ends the warning.
 TEST_F(UnsavedTest, ADraftThatCannotBeWrittenIsSaidOnceAndRetried) {
     textfile::setWriteFaultForTesting(failDraft);
-    auto boxesWithin = [this](int ms) {
+    // The boxes shown once more than `before` came, or two and a half seconds passed.
+    auto boxesAfter = [this](qsizetype before) {
         QElapsedTimer waited;
         waited.start();
-        while (prompts.boxes().isEmpty() && waited.elapsed() < ms)
+        while (prompts.boxes().size() <= before && waited.elapsed() < 2500)
             QTest::qWait(50);
         QTest::qWait(100);
         return prompts.boxes().size();
     };
     type(QStringLiteral("題"), QStringLiteral("満杯"));
-    ASSERT_EQ(boxesWithin(2500), 1);
+    ASSERT_EQ(boxesAfter(0), 1);
     const auto& box = prompts.boxes()[0];
     EXPECT_TRUE(
         box.text.startsWith(QStringLiteral("書きかけの日記の下書きを保存できませんでした。\n") +
@@ -720,6 +721,12 @@ TEST_F(UnsavedTest, ADraftThatCannotBeWrittenIsSaidOnceAndRetried) {
     EXPECT_TRUE(
         window->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->currentMessage().isEmpty());
     EXPECT_EQ(prompts.boxes().size(), 1);
+
+    // The disk fills again later: that is said again.
+    textfile::setWriteFaultForTesting(failDraft);
+    bodyEdit()->appendPlainText(QStringLiteral("また満杯"));
+    EXPECT_EQ(boxesAfter(1), 2);
+    textfile::setWriteFaultForTesting(nullptr);
 }
 
 // The last second's typing is in the draft whichever way the program is told to end.
