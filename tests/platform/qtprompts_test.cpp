@@ -59,6 +59,9 @@ TEST(QtPrompts, MessageBoxesShowEachCombination) {
          yesNo, QMessageBox::Yes, u"確認"_s},
         {"overwrite question", u"上書きの確認"_s, Icon::Information, Buttons::YesNo, Button::No,
          QMessageBox::Information, yesNo, QMessageBox::No, u"上書きの確認"_s},
+        {"retry or quit", u"注意！！"_s, Icon::Stop, Buttons::RetryQuit, Button::Retry,
+         QMessageBox::Critical, QMessageBox::Retry | QMessageBox::Close, QMessageBox::Retry,
+         u"注意！！"_s},
     };
     const QString text = u"カレンダーを出力しますか?\n<b>2002/06</b>"_s;
     for (const Row& row : rows) {
@@ -76,6 +79,11 @@ TEST(QtPrompts, MessageBoxesShowEachCombination) {
             EXPECT_EQ(box->button(QMessageBox::Yes)->text(), u"はい"_s);
             EXPECT_EQ(box->button(QMessageBox::No)->text(), u"いいえ"_s);
             EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+        } else if (row.buttons == Buttons::RetryQuit) {
+            EXPECT_EQ(box->button(QMessageBox::Retry)->text(), u"再試行"_s);
+            EXPECT_EQ(box->button(QMessageBox::Close)->text(), u"終了"_s);
+            // Only the button ends: what is unwritten is never dropped by Esc.
+            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Retry));
         } else {
             EXPECT_EQ(box->button(QMessageBox::Ok)->text(), u"OK"_s);
         }
@@ -105,6 +113,10 @@ TEST(QtPrompts, MessageAnswersTheButtonPressed) {
         {"escape says no", Buttons::YesNo, Button::Yes, key(Qt::Key_Escape), Button::No},
         {"ok", Buttons::Ok, Button::Ok, click(QMessageBox::Ok), Button::Ok},
         {"escape on a notice", Buttons::Ok, Button::Ok, key(Qt::Key_Escape), Button::Ok},
+        {"retry", Buttons::RetryQuit, Button::Retry, click(QMessageBox::Retry), Button::Retry},
+        {"quit", Buttons::RetryQuit, Button::Retry, click(QMessageBox::Close), Button::Quit},
+        {"enter retries", Buttons::RetryQuit, Button::Retry, key(Qt::Key_Return), Button::Retry},
+        {"escape retries", Buttons::RetryQuit, Button::Retry, key(Qt::Key_Escape), Button::Retry},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
