@@ -12,13 +12,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 . "$here/lib.sh"
 
-plugin=$(find /usr/lib -path '*qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so' 2>/dev/null | head -n 1)
 ime_missing() {
-  local tool
+  local tool plugin
   for tool in fcitx5 fcitx5-remote dbus-run-session dbus-send setpriv; do
     command -v "$tool" >/dev/null || { echo "$tool"; return; }
   done
   [ -x /usr/lib/mozc/mozc_server ] || { echo "mozc (fcitx5-mozc)"; return; }
+  # (find reads every folder: with head, find could die of SIGPIPE and fail the pipeline.)
+  plugin=$(find /usr/lib -path '*qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so' \
+    2>/dev/null || true)
   [ -n "$plugin" ] || { echo "fcitx5's Qt 6 plugin (fcitx5-frontend-qt6)"; return; }
 }
 
