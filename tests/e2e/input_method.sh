@@ -31,16 +31,22 @@ if [ "${1:-}" = "--inside" ]; then
   shot=${2:-}
   # shellcheck disable=SC2034 # read by lib.sh
   E2E_PROGRAM_ENV=(QT_IM_MODULE=fcitx DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
+  # Only this run's: another test of the same user may have its own running. mozc's server
+  # and renderer outlive fcitx5; they are told apart by the home they were started with.
   stop_input_method() {
-    timeout 5 fcitx5-remote -e 2>/dev/null || true
-    pkill -u "$(id -u)" -x fcitx5 2>/dev/null || true
-    pkill -u "$(id -u)" -x mozc_server 2>/dev/null || true
-    pkill -u "$(id -u)" -x mozc_renderer 2>/dev/null || true
+    local pid
+    [ -z "${fcitx_pid:-}" ] || kill "$fcitx_pid" 2>/dev/null || true
+    for pid in $(pgrep -u "$(id -u)" -x 'mozc_server|mozc_renderer' || true); do
+      if grep -qxF "HOME=$HOME" < <(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null); then
+        kill "$pid" 2>/dev/null || true
+      fi
+    done
   }
   e2e_on_exit stop_input_method
   trap e2e_cleanup EXIT
 
-  fcitx5 -d >"$E2E_TMP/fcitx5.log" 2>&1 || e2e_fail "fcitx5 did not start: $(cat "$E2E_TMP/fcitx5.log")"
+  fcitx5 >"$E2E_TMP/fcitx5.log" 2>&1 &
+  fcitx_pid=$!
   # Asked before fcitx5 owns its name, the bus would start a second one.
   owned=""
   for _ in $(seq 100); do
@@ -51,7 +57,7 @@ if [ "${1:-}" = "--inside" ]; then
     fi
     sleep 0.1
   done
-  [ -n "$owned" ] || e2e_fail "fcitx5 never took its name on the session bus"
+  [ -n "$owned" ] || e2e_fail "fcitx5 never took its name on the session bus: $(cat "$E2E_TMP/fcitx5.log")"
   e2e_log "fcitx5 runs"
 
   today=$(date +%F)
