@@ -155,6 +155,8 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
     if (m_quitRequested)
         return StartResult::QuitRequested;
 
+    // A folder chosen now is written at once: a kill must not ask for it again.
+    bool folderChosen = false;
     if (!fileExists(settingsPath())) {
         // First run: nothing is read, every control keeps its design value.
         const QString chosen = SelectFolder(m_shell, m_window.shownDiaryDir());
@@ -163,13 +165,16 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
         if (chosen.isEmpty())
             return StartResult::FirstRunCancelled;
         m_window.setDiaryDir(chosen);
+        folderChosen = true;
     } else {
         m_window.applySettings(ReadSettingsFile(settingsPath()));
     }
     // A settings file without a diary folder (an old file converted, a hand edit) asks for
     // one as a first run does, rather than ending without a word.
-    if (m_window.diaryDir().isEmpty())
+    if (m_window.diaryDir().isEmpty()) {
         m_window.setDiaryDir(SelectFolder(m_shell, m_window.shownDiaryDir()));
+        folderChosen = true;
+    }
     if (m_quitRequested)
         return StartResult::QuitRequested;
     if (m_window.diaryDir().isEmpty())
@@ -177,6 +182,8 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
 
     m_window.prepare(installedFontFamilies);
     m_started = true;
+    if (folderChosen)
+        writeSettings();
     // What a program that did not end normally left unsaved is offered back first.
     m_window.offerDraft();
     if (m_quitRequested) {

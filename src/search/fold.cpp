@@ -42,11 +42,33 @@ char16_t foldPlain(char16_t c) {
     return toHiragana(c);
 }
 
+// Characters that Shift-JIS tables map to different code points and NFKC leaves apart: a page
+// read from Shift-JIS holds one (～ for 0x8160), an input method on Linux types the other (〜).
+// Each family folds to one of them.
+char16_t foldSjisVariant(char16_t c) {
+    switch (c) {
+    case 0x301C: // 〜 WAVE DASH; ～ FULLWIDTH TILDE is ~ after NFKC
+        return u'~';
+    case 0x2212: // − MINUS SIGN; － FULLWIDTH HYPHEN-MINUS is - after NFKC
+        return u'-';
+    case 0x2225:       // ∥ PARALLEL TO
+        return 0x2016; // ‖ DOUBLE VERTICAL LINE
+    case 0x2014:       // — EM DASH
+        return 0x2015; // ― HORIZONTAL BAR
+    default:
+        return c;
+    }
+}
+
 // NFKC, full case folding and the kana rule on one piece.
 QString foldPiece(QStringView piece) {
     const icu::Normalizer2* n = nfkc();
-    if (!n)
-        return piece.toString().toCaseFolded();
+    if (!n) {
+        QString out = piece.toString().toCaseFolded();
+        for (QChar& c : out)
+            c = QChar(foldSjisVariant(c.unicode()));
+        return out;
+    }
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString in(false, reinterpret_cast<const UChar*>(piece.utf16()),
                                 int32_t(piece.size()));
@@ -56,7 +78,7 @@ QString foldPiece(QStringView piece) {
     normal.foldCase(U_FOLD_CASE_DEFAULT);
     QString out(reinterpret_cast<const QChar*>(normal.getBuffer()), normal.length());
     for (QChar& c : out)
-        c = QChar(toHiragana(c.unicode()));
+        c = QChar(foldSjisVariant(toHiragana(c.unicode())));
     return out;
 }
 

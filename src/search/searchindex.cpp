@@ -30,7 +30,8 @@ using Found = SearchIndex::Found;
 
 namespace {
 
-constexpr char kMagic[8] = {'Z', 'R', 'S', 'I', 'D', 'X', '0', '4'};
+// The number changes with the folding: an index folded otherwise is built again.
+constexpr char kMagic[8] = {'Z', 'R', 'S', 'I', 'D', 'X', '0', '5'};
 #ifdef MADV_POPULATE_READ
 constexpr int kPopulateRead = MADV_POPULATE_READ;
 #else
@@ -319,6 +320,11 @@ void fillContext(SearchHit& hit, const QString& line, const QStringList& words) 
     if (!marks.isEmpty())
         end = std::max(end,
                        std::min<int>(int(line.size()), marks.first().first + marks.first().second));
+    // Cut at whole characters, never between the halves of one outside the basic plane.
+    if (start > 0 && line[start].isLowSurrogate())
+        --start;
+    if (end < line.size() && line[end].isLowSurrogate())
+        ++end;
     QString context = line.mid(start, end - start);
     int shift = -start;
     if (start > 0) {

@@ -80,6 +80,9 @@ TEST_F(WindowTest, EmptyDiaryDirAsksForTheFolderAndKeepsTheChoice) {
     QDir().mkdir(chosen);
     shell.folderAnswer = chosen;
     ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    // Written at once: a kill now does not ask again.
+    EXPECT_EQ(settingValue(settingsPath(), QStringLiteral("DiaryDir")), chosen);
+    EXPECT_EQ(settingValue(settingsPath(), QStringLiteral("FrameTitle")), QStringLiteral("T"));
     EXPECT_EQ(shell.folderTitles.size(), 1);
     EXPECT_EQ(window->diaryDir(), chosen);
     EXPECT_TRUE(QFileInfo(chosen + QStringLiteral("/Diary")).isDir());
@@ -138,6 +141,8 @@ TEST_F(WindowTest, FirstRunChosenCreatesDiaryAndShutdownWritesTheFirstRunFile) {
     shell.folderAnswer = chosen;
     ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     EXPECT_TRUE(QFileInfo(chosen + QStringLiteral("/Diary")).isDir());
+    // Written at once, as it will be at the end: a kill now does not ask again.
+    EXPECT_EQ(QString::fromUtf8(bytes(settingsPath())), firstRunFile(chosen));
     openSettings();
     EXPECT_EQ(labelText("Label10"), chosen);
     window->close();

@@ -27,6 +27,11 @@ TEST(SearchFold, SpellingsAJapaneseWriterMeansAlike) {
         {"composed and decomposed alike", u"e\u0301 é"_s, u"é é"_s},
         {"ideographs stay", u"髙橋 高橋"_s, u"髙橋 高橋"_s},
         {"outside the basic plane", u"𠮷野家"_s, u"𠮷野家"_s},
+        // What a Shift-JIS page reads as (～ － ∥ ―) and what an input method types (〜 − ‖ —).
+        {"wave dash family", u"〜 ～ ~"_s, u"~ ~ ~"_s},
+        {"minus family", u"− － -"_s, u"- - -"_s},
+        {"double bar family", u"‖ ∥"_s, u"‖ ‖"_s},
+        {"dash family", u"— ―"_s, u"― ―"_s},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FoldForSearch(c.text), c.folded) << c.name;

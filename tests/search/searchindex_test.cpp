@@ -162,6 +162,36 @@ int recordIndexStep(textfile::WriteStep step, const QString& path) {
 
 } // namespace
 
+// The line around a match is cut at whole characters: an emoji is never halved.
+TEST_F(SearchTest, AContextIsCutAtWholeCharacters) {
+    const QString emoji = u"😀"_s;
+    write(u"2002/06/14"_s, u"題"_s, emoji.repeated(15) + u"xリンゴ"_s);
+    write(u"2002/06/15"_s, u"題"_s, u"リンゴ"_s + emoji.repeated(40));
+    SearchIndex index(root, u".html"_s, indexFile);
+    index.refresh();
+    const auto hits = index.search(SearchWords(u"リンゴ"_s));
+    ASSERT_EQ(hits.size(), 2);
+    for (const SearchHit& hit : hits) {
+        const QString& c = hit.context;
+        for (qsizetype i = 0; i < c.size(); ++i) {
+            const bool whole = c[i].isHighSurrogate()
+                                   ? i + 1 < c.size() && c[i + 1].isLowSurrogate()
+                               : c[i].isLowSurrogate() ? i > 0 && c[i - 1].isHighSurrogate()
+                                                       : true;
+            EXPECT_TRUE(whole) << hit.date.toStdString() << " at " << i;
+        }
+        EXPECT_TRUE(c.contains(u"リンゴ"_s));
+    }
+}
+
+// A page read from Shift-JIS holds ～ (0x8160); an input method types 〜: each finds both.
+TEST_F(SearchTest, TheWaveDashesOfShiftJisAndOfInputMethodsFindEachOther) {
+    write(u"2002/06/14"_s, u"題"_s, u"また明日～"_s);
+    write(u"2002/06/15"_s, u"題"_s, u"また明日〜"_s);
+    EXPECT_EQ(found(u"明日〜"_s), (QStringList{u"2002/06/15"_s, u"2002/06/14"_s}));
+    EXPECT_EQ(found(u"明日～"_s), (QStringList{u"2002/06/15"_s, u"2002/06/14"_s}));
+}
+
 // The index can always be built again: its writes wait for no disk.
 TEST_F(SearchTest, TheIndexIsReplacedWholeWithoutWaitingForTheDisk) {
     write(u"2002/06/14"_s, u"題"_s, u"本文"_s);
