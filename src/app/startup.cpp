@@ -2,7 +2,6 @@
 
 #include "base/backgroundwriter.h"
 #include "base/fileinfo.h"
-#include "base/textfile.h"
 #include "diary/folderlayout.h"
 #include "panel/topicfile.h"
 #include "platform/desktop.h"
@@ -49,11 +48,11 @@ void DiaryProgram::writeTopicsBehind() {
         return;
     // The window's thread only copies the tree; the text is made and written on the writer's.
     auto tree = std::make_shared<const TopicTree>(m_window.topicTree());
-    m_topicWriter->write([tree] { return textfile::encode(BuildTopicText(*tree)) + "\r\n"; });
+    m_topicWriter->write([tree] { return TopicFileBytes(BuildTopicText(*tree)); });
 }
 
 bool DiaryProgram::writeTopicsNow(const QString& text, QString* error) {
-    m_topicWriter->write(textfile::encode(text) + "\r\n");
+    m_topicWriter->write(TopicFileBytes(text));
     if (m_topicWriter->wait())
         return true;
     *error = m_topicWriter->lastError();
@@ -213,10 +212,20 @@ void DiaryProgram::sessionEnding() {
     shutDown(Listener::Terminal);
 }
 
+namespace {
+
+// A file that could not be written: what it is, where, and why.
+QString failure(const QString& what, const QString& path, const QString& reason) {
+    return what + u'\n' + QDir::toNativeSeparators(path) + u'\n' + reason;
+}
+
+const QString oldFilesKept = QStringLiteral("\n以前のファイルはそのまま残しています。");
+
+} // namespace
+
 void DiaryProgram::tell(Listener listener, const QString& what, const QString& path,
                         const QString& reason) {
-    const QString text = what + u'\n' + QDir::toNativeSeparators(path) + u'\n' + reason +
-                         QStringLiteral("\n以前のファイルはそのまま残しています。");
+    const QString text = failure(what, path, reason) + oldFilesKept;
     if (listener == Listener::User)
         m_prompts.stop(text, QStringLiteral("注意！！"));
     else
@@ -247,15 +256,14 @@ void DiaryProgram::shutDown(Listener listener) {
         QStringList failed;
         QString error;
         if (!WriteSettingsFile(settingsPath(), m_window.settings(), &error))
-            failed.append(QStringLiteral("設定を保存できませんでした。\n") +
-                          QDir::toNativeSeparators(settingsPath()) + u'\n' + error);
+            failed.append(
+                failure(QStringLiteral("設定を保存できませんでした。"), settingsPath(), error));
         if (!m_topicFileUnreadable && !writeTopicsNow(topics, &error))
-            failed.append(QStringLiteral("小ネタを保存できませんでした。\n") +
-                          QDir::toNativeSeparators(topicPath()) + u'\n' + error);
+            failed.append(
+                failure(QStringLiteral("小ネタを保存できませんでした。"), topicPath(), error));
         if (failed.isEmpty())
             return;
-        const QString text = failed.join(QStringLiteral("\n\n")) +
-                             QStringLiteral("\n以前のファイルはそのまま残しています。");
+        const QString text = failed.join(QStringLiteral("\n\n")) + oldFilesKept;
         if (listener == Listener::Terminal) {
             std::fprintf(stderr, "zeruriru4: %s\n", text.toLocal8Bit().constData());
             return;

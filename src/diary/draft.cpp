@@ -19,17 +19,13 @@ QString escaped(QString text) {
     return text.replace(amp, escapedAmp);
 }
 
-QString photoOrNone(const QString& photo) {
-    return photo == QLatin1String("False") ? QString() : photo;
-}
-
 } // namespace
 
 QString DraftText(const DiaryEntry& entry) {
     QStringList lines{magic,
                       QStringLiteral("date=") + entry.date,
                       QStringLiteral("weather=") + escaped(entry.weather),
-                      QStringLiteral("photo=") + escaped(photoOrNone(entry.photo)),
+                      QStringLiteral("photo=") + escaped(PhotoOrNone(entry.photo)),
                       QStringLiteral("title=") + escaped(entry.title),
                       bodyMark};
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + escaped(entry.body);
@@ -58,7 +54,11 @@ std::optional<DiaryEntry> ParseDraft(const QStringList& lines) {
                       *photo};
 }
 
+QString PhotoOrNone(const QString& photo) {
+    return photo == QLatin1String("False") ? QString() : photo;
+}
+
 bool SameEntryContent(const DiaryEntry& a, const DiaryEntry& b) {
     return a.title == b.title && a.body == b.body && a.weather == b.weather &&
-           photoOrNone(a.photo) == photoOrNone(b.photo);
+           PhotoOrNone(a.photo) == PhotoOrNone(b.photo);
 }

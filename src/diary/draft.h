@@ -16,6 +16,9 @@ QString DraftText(const DiaryEntry& entry);
 // is not a day of the calendar.
 std::optional<DiaryEntry> ParseDraft(const QStringList& lines);
 
+// The photo's name, empty for none ("False", as pages and settings keep it).
+QString PhotoOrNone(const QString& photo);
+
 // Whether two entries hold the same title, body, weather and photo (a photo of "False" is
 // none); the date is not compared.
 bool SameEntryContent(const DiaryEntry& a, const DiaryEntry& b);

@@ -342,6 +342,10 @@ TopicFileLoad LoadTopicGroups(const QString& path) {
     });
 }
 
+QByteArray TopicFileBytes(const QString& text) {
+    return textfile::encode(text) + "\r\n";
+}
+
 bool SaveTopicFile(const QString& path, const QString& text, QString* error) {
-    return textfile::writeText(path, text, error);
+    return textfile::writeBytes(path, TopicFileBytes(text), error);
 }

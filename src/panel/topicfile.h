@@ -89,6 +89,8 @@ void PrefetchTopicFile(const QString& path);
 // Runs after each read of the file's bytes, before it is checked for changes (for tests).
 void setTopicReadHookForTesting(std::function<void()> hook);
 
-// Writes the text built by BuildTopicText followed by one CR LF, replacing the file in one
-// step. The hidden attribute has no meaning here. false, with error set when given, on failure.
+// The file's bytes for the text built by BuildTopicText: that text and one CR LF, in CP932.
+QByteArray TopicFileBytes(const QString& text);
+// Writes TopicFileBytes(text), replacing the file in one step. The hidden attribute has no
+// meaning here. false, with error set when given, on failure.
 bool SaveTopicFile(const QString& path, const QString& text, QString* error = nullptr);

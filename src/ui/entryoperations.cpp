@@ -2,6 +2,7 @@
 
 #include "base/fileinfo.h"
 #include "base/textfile.h"
+#include "diary/draft.h"
 #include "diary/pagetext.h"
 #include "platform/prompts.h"
 #include "search/sharedindex.h"
@@ -133,12 +134,9 @@ MainWindow::ReadOutcome MainWindow::ReadDiary() {
         auto own = [](const QString& field, const QString& onPage) {
             return !field.isEmpty() && field != onPage;
         };
-        auto photo = [](const QString& name) {
-            return name == QLatin1String("False") ? QString() : name;
-        };
         const bool losesSomething = (withTitle && own(now.title, page.title)) ||
                                     own(now.body, page.body) || own(now.weather, page.weather) ||
-                                    own(photo(now.photo), photo(page.photo));
+                                    own(PhotoOrNone(now.photo), PhotoOrNone(page.photo));
         return !losesSomething || m_prompts.ask(clearQuestion, QStringLiteral("確認"));
     };
     auto forgetPhotoAndWeather = [this] {
