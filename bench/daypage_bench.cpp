@@ -2,6 +2,7 @@
 // BodyLineToHtml at 100 MB/s or more, a save and read of a 100 KB body under 5 ms.
 #include "base/textfile.h"
 #include "diary/daypage.h"
+#include "diary/pagetext.h"
 
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -70,6 +71,37 @@ void BM_SaveAndRead100KB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveAndRead100KB)->Unit(benchmark::kMillisecond);
+
+// Reading a day page as the window does, from the file's bytes: a day of ordinary length
+// (about 2 KB) and a long one (100 KB), in this program's own form and edited by hand.
+void readPageBytes(benchmark::State& state, qsizetype size, bool byHand) {
+    const QString text = mixedText(size,
+                                   {u"今日は友達と"_s, u"駅前の店へ行った。"_s, u"a < b & c "_s,
+                                    u"\r\n"_s, u"http://example.jp/"_s, u"plain words "_s},
+                                   4);
+    const DiaryEntry entry{u"2002/06/14"_s, u"題"_s, text, u"晴れ"_s, u"x.jpg"_s};
+    QString page = DayPageWriter(entry, PageSettings{}) + u"\r\n"_s;
+    if (byHand) {
+        page.replace(u"<BR>\r\n"_s, u"<br>\n"_s);
+        page.replace(u"<TITLE>"_s, u"  <title>"_s);
+    }
+    const QByteArray bytes = textfile::encode(page);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DayPageReader(PageLines(bytes)));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+void BM_ReadOwnPage2KB(benchmark::State& state) {
+    readPageBytes(state, 1000, false);
+}
+BENCHMARK(BM_ReadOwnPage2KB)->Unit(benchmark::kMicrosecond);
+void BM_ReadOwnPage100KB(benchmark::State& state) {
+    readPageBytes(state, 50 * 1024, false);
+}
+BENCHMARK(BM_ReadOwnPage100KB)->Unit(benchmark::kMicrosecond);
+void BM_ReadHandEditedPage100KB(benchmark::State& state) {
+    readPageBytes(state, 50 * 1024, true);
+}
+BENCHMARK(BM_ReadHandEditedPage100KB)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

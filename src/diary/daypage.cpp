@@ -274,10 +274,10 @@ std::optional<QString> writtenPhoto(QStringView line) {
 // one or two lines each between "<TR>" and "</TR>", then "</TABLE>". The title in a header
 // cell may hold anything but a line break, but a cell line is never one of these frame lines,
 // so a title holding "</TABLE>" or "IMG SRC=" ends nothing early. Returns the index of the
-// "</TABLE>" line, before the last line of the page, or nothing for any other layout.
+// "</TABLE>" line, or nothing for any other layout.
 std::optional<qsizetype> readWrittenTable(const QStringList& lines, qsizetype start,
                                           std::optional<QString>& photo) {
-    const qsizetype last = lines.size() - 2; // the last line is never handled
+    const qsizetype last = lines.size() - 1;
     std::optional<QString> found;
     qsizetype i = start + 1;
     for (int row = 0; row < 2 && i <= last && lines[i] == u"<TR>"; ++row) {
@@ -387,27 +387,122 @@ bool isBodyEnd(QStringView line) {
 
 } // namespace
 
+namespace {
+
+// The address of a link tag "<a … href=…>", entities decoded; empty when it has none.
+QString hrefOf(QStringView tag) {
+    for (qsizetype at = tag.indexOf(u"href", 0, Qt::CaseInsensitive); at >= 0;
+         at = tag.indexOf(u"href", at + 4, Qt::CaseInsensitive)) {
+        const QChar before = tag[at - 1];
+        if (!before.isSpace())
+            continue;
+        qsizetype i = at + 4;
+        while (i < tag.size() && tag[i].isSpace())
+            ++i;
+        if (i == tag.size() || tag[i] != u'=')
+            continue;
+        ++i;
+        while (i < tag.size() && tag[i].isSpace())
+            ++i;
+        QStringView value;
+        if (i < tag.size() && (tag[i] == u'"' || tag[i] == u'\'')) {
+            const qsizetype close = tag.indexOf(tag[i], i + 1);
+            if (close < 0)
+                return {};
+            value = tag.sliced(i + 1, close - i - 1);
+        } else {
+            qsizetype e = i;
+            while (e < tag.size() && !tag[e].isSpace() && tag[e] != u'>')
+                ++e;
+            value = tag.sliced(i, e - i);
+        }
+        QString address;
+        for (qsizetype k = 0; k < value.size();) {
+            if (value[k] == u'&') {
+                if (const HandEntity e = handEntityAt(value, k); e.size) {
+                    address += QString::fromUcs4(&e.c, 1);
+                    k += e.size;
+                    continue;
+                }
+            }
+            address += value[k++];
+        }
+        return address.trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
 std::optional<QString> DecodeMarkup(QStringView line) {
+    MarkupState state;
+    return DecodeMarkup(line, state);
+}
+
+std::optional<QString> DecodeMarkup(QStringView line, MarkupState& state) {
     const QStringView t = line;
     QStringList pieces{QString()};
     QList<bool> blockBreak; // for each break between pieces: made by a block tag
     bool content = false;   // a character or a "<br>": the line is more than markup
     // Spaces typed at either end of a piece are layout, not text; a "&nbsp;" stays.
     qsizetype typedSpaces = 0; // at the end of the piece
+    // Addresses of the links on the shown line, each given a line of its own after it, and
+    // the link being read: its address and where its words start.
+    QStringList addresses;
+    QString openAddress;
+    qsizetype linkPiece = -1, linkFrom = 0;
+    const auto endLink = [&] {
+        if (linkPiece < 0)
+            return;
+        QString words;
+        for (qsizetype k = linkPiece; k < pieces.size(); ++k)
+            words +=
+                k == linkPiece ? pieces[k].sliced(std::min(linkFrom, pieces[k].size())) : pieces[k];
+        if (words.trimmed() != openAddress)
+            addresses.append(openAddress);
+        linkPiece = -1;
+    };
     const auto endPiece = [&] {
         pieces.last().chop(typedSpaces);
         typedSpaces = 0;
     };
+    const auto giveAddresses = [&] {
+        for (const QString& address : std::as_const(addresses)) {
+            pieces.append(address);
+            blockBreak.append(false);
+            content = true;
+        }
+        addresses.clear();
+    };
     const auto lineBreak = [&](bool block) {
         endPiece();
+        if (linkPiece >= 0) { // a link whose words go on past the break
+            endLink();
+            linkPiece = -1;
+        }
+        giveAddresses();
         pieces.append(QString());
         blockBreak.append(block);
         content = content || !block;
     };
+    // Skips what is being skipped from `from` on: to the end of its closing marker, or to the
+    // end of the line, where it goes on into the next.
+    const auto skip = [&](qsizetype from) {
+        const qsizetype end = t.indexOf(state.skipTo, from, Qt::CaseInsensitive);
+        if (end < 0)
+            return t.size();
+        qsizetype after = end + state.skipTo.size();
+        if (state.skipTo != u"-->") { // "</script", "</style": to the end of the tag
+            const qsizetype close = t.indexOf(u'>', after);
+            after = close < 0 ? t.size() : close + 1;
+        }
+        state.skipTo.clear();
+        return after;
+    };
     // The next ">" and "<" from where the scan stands, each looked for once: linear time.
     constexpr qsizetype none = std::numeric_limits<qsizetype>::max();
     qsizetype close = -1, nextOpen = -1;
-    for (qsizetype i = 0; i < t.size();) {
+    for (qsizetype i = state.skipTo.isEmpty() ? 0 : skip(0); i < t.size();) {
         const QChar c = t[i];
         if (c == u'&') {
             if (const HandEntity e = handEntityAt(t, i); e.size) {
@@ -419,9 +514,9 @@ std::optional<QString> DecodeMarkup(QStringView line) {
             }
         } else if (c == u'<' && i + 1 < t.size() &&
                    (isAsciiLetter(t[i + 1]) || t[i + 1] == u'/' || t[i + 1] == u'!')) {
-            if (t.sliced(i).startsWith(u"<!--")) { // a comment, to its end or the line's
-                const qsizetype end = t.indexOf(u"-->", i + 4);
-                i = end < 0 ? t.size() : end + 3;
+            if (t.sliced(i).startsWith(u"<!--")) { // a comment, also over lines
+                state.skipTo = u"-->"_s;
+                i = skip(i + 4);
                 continue;
             }
             // A tag ends at its ">"; a "<" before that is text, as in "a<b".
@@ -440,8 +535,10 @@ std::optional<QString> DecodeMarkup(QStringView line) {
                 while (nameEnd < close && t[nameEnd].isLetterOrNumber())
                     ++nameEnd;
                 const QString name = t.sliced(nameStart, nameEnd - nameStart).toString().toLower();
+                const QStringView tag = t.sliced(i, close + 1 - i);
+                i = close + 1;
                 if (name == u"img" && !closing) { // the editor holds pictures as their tags
-                    pieces.last() += t.sliced(i, close + 1 - i);
+                    pieces.last() += tag;
                     typedSpaces = 0;
                     content = true;
                 } else if (name == u"br") {
@@ -449,8 +546,20 @@ std::optional<QString> DecodeMarkup(QStringView line) {
                 } else if (isBlockTag(name) &&
                            !(blockBreak.size() > 0 && trimSpaces(pieces.last()).isEmpty())) {
                     lineBreak(true); // "</p><p>" is one break
+                } else if ((name == u"script" || name == u"style") && !closing &&
+                           !tag.endsWith(u"/>")) { // code, not text
+                    state.skipTo = u"</"_s + name;
+                    i = skip(i);
+                } else if (name == u"a") {
+                    endLink();
+                    if (!closing) {
+                        openAddress = hrefOf(tag);
+                        if (!openAddress.isEmpty()) {
+                            linkPiece = pieces.size() - 1;
+                            linkFrom = pieces.last().size();
+                        }
+                    }
                 }
-                i = close + 1;
                 continue;
             }
         } else if (c == u' ') {
@@ -467,6 +576,8 @@ std::optional<QString> DecodeMarkup(QStringView line) {
         ++i;
     }
     endPiece();
+    endLink();
+    giveAddresses();
     if (!content)
         return std::nullopt;
     // Breaks at the edges of the line: the line itself is one. A block tag opening the line
@@ -610,9 +721,10 @@ DayPageContent DayPageReader(const QStringList& lines) {
     };
     // A line the writer did not write, read as markup. Empty lines at the start of the body
     // are dropped.
+    MarkupState markup;
     const auto takeMarkup = [&](QStringView line) {
         ++taken;
-        const auto text = DecodeMarkup(line);
+        const auto text = DecodeMarkup(line, markup);
         if (!text)
             return;
         if (page.body.isEmpty() && !writtenTaken) {
@@ -636,31 +748,50 @@ DayPageContent DayPageReader(const QStringList& lines) {
             takeMarkup(line.first(*end));
         return true;
     };
-    // The last line is never handled.
-    for (qsizetype i = 0; i + 1 < n; ++i) {
+    // Where the body starts: after the body tag, on its line or the next. True when the page
+    // ends there too.
+    const auto startBody = [&](QStringView line, qsizetype tag) {
+        inBody = true;
+        // A page edited by hand may go on after the tag on the same line.
+        const qsizetype close = line.indexOf(u'>', tag);
+        const QStringView rest = close < 0 ? QStringView() : line.sliced(close + 1);
+        return !trimSpaces(rest).isEmpty() && takeMarkupToEnd(rest);
+    };
+    bool ended = false;
+    for (qsizetype i = 0; i < n && !ended; ++i) {
         const QString& line = lines[i];
         if (!inBody) {
             if (isWrittenTitle(line)) {
                 page.title = line.sliced(7, line.size() - 15);
-            } else if (const qsizetype tag = line.indexOf(u"<BODY", 0, Qt::CaseInsensitive);
-                       tag >= 0) {
-                inBody = true;
-                // A page edited by hand may go on after the tag on the same line.
-                const qsizetype close = line.indexOf(u'>', tag);
-                const QStringView rest =
-                    close < 0 ? QStringView() : QStringView(line).sliced(close + 1);
-                if (!trimSpaces(rest).isEmpty() && takeMarkupToEnd(rest))
-                    break;
-            } else if (line.startsWith(u"<TITLE>", Qt::CaseInsensitive)) {
-                qsizetype end = line.indexOf(u"</TITLE>", 7, Qt::CaseInsensitive);
-                if (end < 0)
-                    end = line.indexOf(u'<', 7);
-                if (end >= 0)
-                    page.title = line.sliced(7, end - 7);
-            } else if (line.startsWith(u"<!--")) {
-                const qsizetype dash = line.indexOf(u'-', 4);
-                page.weather = dash < 0 ? QString() : line.sliced(4, dash - 4);
+                continue;
             }
+            QStringView rest(line);
+            qsizetype bodyTag = rest.indexOf(u"<BODY", 0, Qt::CaseInsensitive);
+            // A title written by hand: anywhere in its line before the body tag, in any case.
+            if (const qsizetype open = rest.indexOf(u"<TITLE", 0, Qt::CaseInsensitive);
+                open >= 0 && (bodyTag < 0 || open < bodyTag) && open + 6 < rest.size() &&
+                (rest[open + 6] == u'>' || rest[open + 6].isSpace())) {
+                const qsizetype from = rest.indexOf(u'>', open);
+                if (from >= 0) {
+                    const qsizetype endTag = rest.indexOf(u"</TITLE", from, Qt::CaseInsensitive);
+                    const qsizetype end = endTag >= 0 ? endTag : rest.indexOf(u'<', from);
+                    if (end >= 0) {
+                        page.title = rest.sliced(from + 1, end - from - 1).toString();
+                        rest = rest.sliced(end);
+                        bodyTag = rest.indexOf(u"<BODY", 0, Qt::CaseInsensitive);
+                    }
+                }
+            } else if (trimSpaces(rest).startsWith(u"<!--")) {
+                const QStringView comment = trimSpaces(rest).sliced(4);
+                const qsizetype dash = comment.indexOf(u'-');
+                page.weather = dash < 0 ? QString() : comment.first(dash).toString();
+            }
+            if (bodyTag >= 0)
+                ended = startBody(rest, bodyTag);
+            continue;
+        }
+        if (!markup.skipTo.isEmpty()) { // inside a script, a style or a comment
+            ended = takeMarkupToEnd(line);
             continue;
         }
         if (isBodyEnd(line))
@@ -682,7 +813,7 @@ DayPageContent DayPageReader(const QStringList& lines) {
             }
             if (line.contains(kTableStart)) {
                 // A page may end inside the table or right after it.
-                while (i + 1 < n && !lines[i].contains(u"</TABLE>")) {
+                while (i < n && !lines[i].contains(u"</TABLE>")) {
                     findPhoto(lines[i], page.photo);
                     ++i;
                 }

@@ -43,7 +43,19 @@ QString DayPageWriter(const DiaryEntry& entry, const PageSettings& settings);
 // decoded once. A break at either end of the line is the line's own and adds nothing; spaces
 // at its ends are dropped. Nothing when the line holds only markup that makes no text or
 // break (a lone "<p>" or "</div>"); a lone "<br>" is one empty line.
+// Comments and the contents of "<script>" and "<style>" are no text. A link "<a href=…>"
+// gives its words where they stand and its address on a line of its own after the shown
+// line, the form in which the editor holds a link; an address that is the link's words
+// themselves is not given twice.
 std::optional<QString> DecodeMarkup(QStringView line);
+
+// What one hand-written line leaves open for the next: a comment, a script or a style,
+// whose end is then looked for before anything else.
+struct MarkupState {
+    QString skipTo; // the marker that ends what is skipped ("-->", "</script" …); empty: none
+};
+// The same for a line of a page, read in turn with the lines before it.
+std::optional<QString> DecodeMarkup(QStringView line, MarkupState& state);
 
 // What a day page gives back. A field left empty (nullopt) was not found in the page.
 struct DayPageContent {
@@ -51,9 +63,10 @@ struct DayPageContent {
     QString body; // lines joined by "\r\n"
 };
 
-// Parses a day page given as its lines (a final line break adds no empty line). The last
-// line is never looked at: pages end in "</BODY>", "</HTML>" and an empty line. The weather
-// is returned as written; an empty comment gives an empty name.
+// Parses a day page given as its lines (a final line break adds no empty line), the last one
+// included: a page edited by hand may end in text without closing tags. The weather is
+// returned as written; an empty comment gives an empty name. The title may stand anywhere in
+// its line, and the head and body may share lines, as in a page written on one line.
 // A page this program wrote reads back exactly as it was saved: the title line, the header
 // table and each body line in the writer's form are undone as the writer made them, so typed
 // entities and markup, empty lines and spaces at the ends of lines come back. Any other line

@@ -6,6 +6,7 @@
 #include "diary/draft.h"
 #include "diary/pagetext.h"
 #include "platform/prompts.h"
+#include "search/sharedindex.h"
 #include "ui/calendarpanel.h"
 #include "ui/entryeditor.h"
 #include "ui/statusbar.h"
@@ -210,7 +211,7 @@ void MainWindow::showVersions(const QString& date) {
     QList<VersionsDialog::Version> versions;
     for (const PageHistory::Version& v : m_history.dayVersions(DateKeyFromSelectedDate(date))) {
         if (const auto bytes = textfile::readBytes(v.path))
-            versions.append({v.time, entryOfPage(*bytes, date)});
+            versions.append({v.time, entryOfPage(*bytes, date), *bytes});
     }
     VersionsDialog dialog(date, versions, this);
     dialog.exec();
@@ -221,6 +222,10 @@ void MainWindow::showVersions(const QString& date) {
         !m_prompts.ask(QStringLiteral("記述されている日記はクリアーされちゃうけどいい？"),
                        QStringLiteral("確認")))
         return;
+    if (dialog.choice() == VersionsDialog::Choice::Restore) {
+        restoreVersion(date, versions[chosen].bytes);
+        return;
+    }
     // The version goes into the editor as unsaved text of its day.
     setSelectedDate(date);
     showMonthOf(date);
@@ -228,4 +233,35 @@ void MainWindow::showVersions(const QString& date) {
     showEntry(versions[chosen].entry);
     updateEntryStatus(date);
     entryChanged();
+}
+
+bool MainWindow::restoreVersion(const QString& date, const QByteArray& bytes) {
+    const DateKey key = DateKeyFromSelectedDate(date);
+    const QString page = DayPagePath(dayPageRoot(), key, pageExtension());
+    if (fileExists(page)) {
+        const auto old = textfile::readBytes(page);
+        if (!old) {
+            m_prompts.stop(
+                QStringLiteral("今の日記を読み込めないため、以前の版に戻しませんでした。\n") +
+                    QDir::toNativeSeparators(page),
+                QStringLiteral("注意！！"));
+            return false;
+        }
+        // The page as it is now becomes a version itself, unless it is this one already.
+        if (*old != bytes && !keepOldDay(key, *old))
+            return false;
+    } else if (const QString folder = MonthFolderPath(dayPageRoot(), key); !folderExists(folder)) {
+        QDir().mkpath(folder);
+    }
+    if (!writeFile(page, bytes))
+        return false;
+    setSelectedDate(date);
+    showMonthOf(date);
+    const DiaryEntry read = entryOfPage(bytes, date);
+    showEntry(read);
+    rememberPage(page, bytes, read);
+    if (m_search)
+        m_search->pageChanged(date);
+    updateEntryStatus(date);
+    return true;
 }

@@ -105,8 +105,12 @@ public:
     // A quit signal came: a question open now is no answer, and nothing is put away.
     void setEnding();
     const PageHistory& history() const { return m_history; }
-    // The kept versions of a day ("以前の版"), one of which may go into the editor.
+    // The kept versions of a day ("以前の版"), one of which may go into the editor, or be put
+    // back as the page.
     void showVersions(const QString& date);
+    // Puts a kept file back as the day's page, byte for byte, the page it replaces kept first,
+    // and reads it into the editor. False, said, when it could not.
+    bool restoreVersion(const QString& date, const QByteArray& bytes);
 
     // ---- state ----
     QString programDir() const { return m_programDir; }

@@ -36,7 +36,8 @@ TEST(DecodeMarkup, ReadsHandWrittenMarkupInAnyCase) {
     const Case cases[] = {
         {"plain", u"abc あ"_s, u"abc あ"_s},
         {"entities once", u"a&lt;b&GT;c&amp;lt;&quot;&nbsp;&apos;"_s, u"a<b&GT;c&lt;\" '"_s},
-        {"numeric references", u"&#12354;&#x3042;&#X3042;&#65;"_s, u"あああA"_s},
+        {"numeric references", u"&#12354;&#x3042;&#X3042;&#65;&#x30aB;&#x30Ab;"_s,
+         u"あああAカカ"_s},
         {"no such character", u"&#0;&#xD800;&#1114112;&#12354&#;&#x;"_s,
          u"&#0;&#xD800;&#1114112;&#12354&#;&#x;"_s},
         {"breaks in any case", u"a<BR>b<br/>c<Br >d<P>e</p>f"_s, u"a\r\nb\r\nc\r\nd\r\ne\r\nf"_s},
@@ -49,7 +50,19 @@ TEST(DecodeMarkup, ReadsHandWrittenMarkupInAnyCase) {
         {"markup only: nothing", u"  <p> </DIV> <!-- x --> "_s, std::nullopt},
         {"nothing at all", u""_s, std::nullopt},
         {"other tags dropped", u"<b>太字</b>と<FONT color=red>赤</FONT>"_s, u"太字と赤"_s},
-        {"links give their text", u"<a href=\"http://x/?a=1&amp;b=2\">ここ</a>"_s, u"ここ"_s},
+        {"links give their words, then their address",
+         u"<a href=\"http://x/?a=1&amp;b=2\">ここ</a>を見た<br>次"_s,
+         u"ここを見た\r\nhttp://x/?a=1&b=2\r\n次"_s},
+        {"an address in any quotes or none, after other attributes",
+         u"<A target=_blank HREF='../a b.html'>前</A> <a class=x href=http://y/>後</a>"_s,
+         u"前 後\r\n../a b.html\r\nhttp://y/"_s},
+        {"an address that is the link's words is not given twice",
+         u"<a href=\"http://x/\">http://x/</a>"_s, u"http://x/"_s},
+        {"a link without an address gives its words", u"<a name=\"top\">上</a>"_s, u"上"_s},
+        {"scripts, styles and comments are no text",
+         u"a<script>if (x<br) y();</script>b<STYLE type=\"text/css\">p{}</STYLE>c<!--d-->e"_s,
+         u"abce"_s},
+        {"headings end a line", u"<h1>題</h1>本文<H6>小</H6>"_s, u"題\r\n本文\r\n小"_s},
         {"pictures stay", u"x <IMG src=\"../../pict/a b.jpg\"> y"_s,
          u"x <IMG src=\"../../pict/a b.jpg\"> y"_s},
         {"closing img tag is no picture", u"a</img>b"_s, u"ab"_s},
@@ -80,4 +93,6 @@ TEST(DecodeMarkup, GeneratedLinesShrinkAndBreakWhole) {
     EXPECT_EQ(DecodeMarkup(opens), opens);
     const QString tags = u"<b>x"_s.repeated(200000);
     EXPECT_EQ(DecodeMarkup(tags)->size(), 200000);
+    const QString links = u"<a href=u>w"_s.repeated(100000);
+    EXPECT_EQ(DecodeMarkup(links)->size(), 100000 + 3 * 100000);
 }

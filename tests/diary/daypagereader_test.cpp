@@ -1,6 +1,7 @@
 #include "diary/daypage.h"
 
 #include "base/textfile.h"
+#include "diary/pagetext.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,9 @@ TEST(DayPageReader, BodyLineRules) {
         {"address line keeps its spaces",
          {u"<A HREF=\"http:// www.x.jp \" target=\"_blank\">www.x.jp</A><BR>"_s, link},
          u" www.x.jp \r\nhttp://x.jp/?q=1&r=2"_s},
-        {"hand-made link: shown text only",
+        {"hand-made link: its words, then its address as the editor holds links",
          {u"a<BR>"_s, u"<A HREF=\"http://y.jp\">here</A><BR>"_s},
-         u"a\r\nhere"_s},
+         u"a\r\nhere\r\nhttp://y.jp"_s},
         {"<P> splits a later line", {u"a<BR>"_s, u"b<P>c</P>"_s}, u"a\r\nb\r\nc"_s},
         {"<P> splits the first line", {u"b<P>c<BR>"_s}, u"b\r\nc"_s},
         {"lower-case end markers", {u"a</p>"_s, u"b</a>"_s, u"c<br>"_s}, u"a\r\nb\r\nc"_s},
@@ -112,7 +113,7 @@ TEST(DayPageReader, BodyLineRules) {
          {u"<p>一行目<br>二行目</p>"_s,
           u"  <p>&quot;<b>太字</b>&quot; <a href=\"http://x/\">リンク</a>"
           u" <img src=\"../../pict/a.jpg\"> <!-- note --></p>"_s},
-         u"一行目\r\n二行目\r\n\"太字\" リンク <img src=\"../../pict/a.jpg\">"_s},
+         u"一行目\r\n二行目\r\n\"太字\" リンク <img src=\"../../pict/a.jpg\">\r\nhttp://x/"_s},
         {"text after the body's end tag on its line is not read",
          {u"a<br>"_s, u"b</Body>c"_s},
          u"a\r\nb"_s},
@@ -158,10 +159,10 @@ TEST(DayPageReader, HeadLines) {
     }
 }
 
-TEST(DayPageReader, LastLineIsNeverHandled) {
-    EXPECT_EQ(DayPageReader({u"<TITLE>x</TITLE>"_s}).title, std::nullopt);
+TEST(DayPageReader, TheLastLineIsReadToo) {
+    EXPECT_EQ(DayPageReader({u"<TITLE>x</TITLE>"_s}).title, u"x"_s);
     EXPECT_EQ(DayPageReader({u"<TITLE>x</TITLE>"_s, QString()}).title, u"x"_s);
-    EXPECT_EQ(DayPageReader({u"<BODY>"_s, u"a<BR>"_s, u"b<BR>"_s}).body, u"a"_s);
+    EXPECT_EQ(DayPageReader({u"<BODY>"_s, u"a<BR>"_s, u"b<BR>"_s}).body, u"a\r\nb"_s);
     EXPECT_EQ(DayPageReader({}).body, QString());
 }
 
@@ -175,11 +176,12 @@ TEST(DayPageReader, PageEndingInsideTheHeaderTable) {
     const qsizetype tableEnd = full.indexOf(u"</TABLE>"_s);
     ASSERT_GT(tableEnd, 0);
     // Cut at every line up to and just after the end of the table: reading stops at the end.
-    for (qsizetype n = 7; n <= tableEnd + 2; ++n) {
+    for (qsizetype n = 7; n <= tableEnd + 1; ++n) {
         const DayPageContent page = DayPageReader(full.mid(0, n));
         EXPECT_EQ(page.title, u"T"_s);
         EXPECT_EQ(page.body, QString()) << n;
     }
+    EXPECT_EQ(DayPageReader(full.mid(0, tableEnd + 2)).body, u"a"_s);
     EXPECT_EQ(DayPageReader(full.mid(0, tableEnd)).photo, u"写真 1.jpg"_s);
     EXPECT_EQ(DayPageReader(full).body, u"a"_s);
 }
@@ -257,4 +259,63 @@ TEST(DayPageReader, WrittenHeaderTableHoldingItsOwnMarkers) {
         EXPECT_EQ(page.photo, u"p q.jpg"_s) << format;
         EXPECT_EQ(page.body, u"x"_s) << format;
     }
+}
+
+TEST(DayPageReader, PagesEditedByHandReadWhole) {
+    // The bytes of a page as another editor leaves it, through the same reading as the window.
+    const auto sjis = [](const QString& text) { return textfile::encode(text); };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<QString> title;
+        QString body;
+    };
+    const QString ours =
+        u"<HTML>\r\n<HEAD>\r\n<META http-equiv=\"Content-Type\" content=\"text/html; "
+        u"charset=Shift_JIS\">\r\n<TITLE>雨の日</TITLE>\r\n<!--雨-->\r\n</HEAD>\r\n"
+        u"<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">\r\n"_s;
+    const Case cases[] = {
+        {"CR LF head, LF-only tail",
+         sjis(ours + u"<BASEFONT SIZE=\"3\">一行目<BR>\r\n二行目<br>\n三行目<br>\n</BODY>\n"
+                     u"</HTML>\n"_s),
+         u"雨の日"_s, u"一行目\r\n二行目\r\n三行目"_s},
+        {"lone CR line ends",
+         sjis(u"<html>\r<head>\r<title>題</title>\r</head>\r<body>\r一<br>\r二\r</body>\r"_s),
+         u"題"_s, u"一\r\n二"_s},
+        {"indented title",
+         sjis(u"<html>\n<head>\n  <title>字下げ</title>\n</head>\n<body>\n本文\n</body>\n"_s),
+         u"字下げ"_s, u"本文"_s},
+        {"title on the line of <html><head>",
+         sjis(u"<html><head><title>一行の頭</title>\n</head><body>\n本文<br>\n</body></html>\n"_s),
+         u"一行の頭"_s, u"本文"_s},
+        {"text on the last line, no closing tags", sjis(u"<html><body>\n一行目<br>\n最後の行"_s),
+         std::nullopt, u"一行目\r\n最後の行"_s},
+        {"a page on one line",
+         sjis(u"<html><head><title>一行</title></head><body><p>一</p><p>二</p></body></html>"_s),
+         u"一行"_s, u"一\r\n二"_s},
+        {"UTF-8 under a Shift_JIS meta",
+         (ours + u"<BASEFONT SIZE=\"3\">髙橋さんと①番線で会った～<BR>\r\n</BODY>\r\n</HTML>\r\n"_s)
+             .toUtf8(),
+         u"雨の日"_s, u"髙橋さんと①番線で会った～"_s},
+        {"scripts, styles and comments over lines are no text",
+         sjis(u"<html><head><title>t</title><style>\nbody { color: red }\n</style></head>\n"
+              u"<body>\n前<br>\n<script type=\"text/javascript\">\nvar a = \"<br>\";\n"
+              u"document.write(a);\n</script>\n中<br>\n<!--\nメモ\n-->\n後\n</body></html>\n"_s),
+         u"t"_s, u"前\r\n中\r\n後"_s},
+        {"a hand-written link keeps its address",
+         sjis(u"<body>\n<a href=\"http://example.jp/a?b=1&amp;c=2\">例のページ</a>を見た<br>\n"
+              u"続き<br>\n</body>\n"_s),
+         std::nullopt, u"例のページを見た\r\nhttp://example.jp/a?b=1&c=2\r\n続き"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DayPageContent page = DayPageReader(PageLines(c.bytes));
+        EXPECT_EQ(page.title, c.title);
+        EXPECT_EQ(page.body, c.body);
+    }
+    // What the editor then holds saves as a working link.
+    const DayPageContent linked = DayPageReader(PageLines(cases[std::size(cases) - 1].bytes));
+    EXPECT_TRUE(DayPageWriter({u"2024/05/06"_s, QString(), linked.body, QString(), QString()},
+                              PageSettings{})
+                    .contains(u"<A HREF=\"http://example.jp/a?b=1&c=2\" target=\"_blank\">"_s));
 }

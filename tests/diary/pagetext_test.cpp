@@ -2,6 +2,7 @@
 
 #include "base/textfile.h"
 
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -21,9 +22,10 @@ TEST(PageText, UnicodeOnlyWhereThePageSaysSoAndItsBytesAgree) {
          true},
         {"utf8 without hyphen", "<meta charset=utf8>" + body, true},
         {"byte order mark", "\xEF\xBB\xBF" + body, true},
-        {"undeclared UTF-8 stays Shift-JIS, as ever", body, false},
-        {"declared only after the body tag", body + "<meta charset=\"utf-8\">", false},
-        {"other charset", "<meta charset=\"Shift_JIS\">" + body, false},
+        {"undeclared UTF-8", body, true},
+        {"declared only after the body tag", body + "<meta charset=\"utf-8\">", true},
+        {"UTF-8 under a Shift_JIS meta", "<meta charset=\"Shift_JIS\">" + body, true},
+        {"ASCII only", "<meta charset=\"utf-8\"><body>a&amp;b</body>", false},
         {"declared but not UTF-8 bytes",
          "<meta charset=\"utf-8\"><body>" + textfile::encode(text) + "</body>", false},
     };
@@ -43,9 +45,23 @@ TEST(PageText, UnicodeOnlyWhereThePageSaysSoAndItsBytesAgree) {
         u"<META content=\"text/html; charset=Shift_JIS\">"_s + text);
 }
 
-TEST(PageText, LinesEndAsTheFileEndsThem) {
-    // Our own pages end lines with CR LF and keep a lone LF inside a line; a file without
-    // any CR ends them at LF.
-    EXPECT_EQ(PageLines("a\r\nb\nc\r\n"), (QStringList{u"a"_s, u"b\nc"_s}));
+TEST(PageText, LinesEndAtCrLfLoneCrOrLoneLf) {
+    EXPECT_EQ(PageLines("a\r\nb\nc\rd\r\n"), (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
     EXPECT_EQ(PageLines("a\nb\n"), (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_EQ(PageLines("a\n\nb"), (QStringList{u"a"_s, QString(), u"b"_s}));
+}
+
+TEST(PageText, ShiftJisThatHappensToBeValidUtf8StaysShiftJis) {
+    // Our own pages hold no charset but Shift_JIS. A few Shift-JIS texts are valid UTF-8 too;
+    // read as UTF-8 they give rare scripts or no character beyond Latin, and stay Shift-JIS.
+    for (const QString& text : {u"ﾂ｡"_s, u"ﾃｽ"_s, u"燿ア"_s}) {
+        const QByteArray bytes = textfile::encode(u"<BODY>"_s + text + u"<BR>"_s);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        utf8.decode(bytes);
+        ASSERT_FALSE(utf8.hasError()) << text.toStdString();
+        EXPECT_EQ(PageText(bytes), u"<BODY>"_s + text + u"<BR>"_s);
+    }
+    // Whole Japanese text in Shift-JIS is never valid UTF-8.
+    const QByteArray sjis = textfile::encode(u"<BODY>今日は晴れ。ﾃｽﾄ①～<BR>"_s);
+    EXPECT_EQ(PageText(sjis), u"<BODY>今日は晴れ。ﾃｽﾄ①～<BR>"_s);
 }

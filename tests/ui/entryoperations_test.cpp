@@ -532,7 +532,15 @@ TEST_F(EntryTest, HandEditedPagesReadAsTheirTextAndSaveAsOurOwn) {
     };
     const Case cases[] = {
         {"lower-case markup", textfile::encode(lowerCase), QStringLiteral("手で直した日"),
-         QStringLiteral("朝は雨&風。\n昼から晴れた。\n写真の場所"), QStringLiteral("晴れ")},
+         QStringLiteral("朝は雨&風。\n昼から晴れた。\n写真の場所\nhttp://example.com/"),
+         QStringLiteral("晴れ")},
+        {"mixed line ends",
+         textfile::encode(QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE>混ざった日</TITLE>\r\n"
+                                         "<!--雨-->\r\n</HEAD>\r\n<BODY>\r\n<BASEFONT "
+                                         "SIZE=\"3\">一行目<BR>\r\n二行目<BR>\n三行目<BR>\n"
+                                         "</BODY>\n</HTML>\n")),
+         QStringLiteral("混ざった日"), QStringLiteral("一行目\n二行目\n三行目"),
+         QStringLiteral("雨")},
         {"UTF-8", utf8, QStringLiteral("ＵＴＦの日"),
          QStringLiteral("髙橋さんと①番線で会った。\n～また明日～"), QString()},
     };
@@ -546,6 +554,7 @@ TEST_F(EntryTest, HandEditedPagesReadAsTheirTextAndSaveAsOurOwn) {
         EXPECT_EQ(body(), c.body);
         EXPECT_EQ(window->weatherName(), c.weather);
         EXPECT_FALSE(body().contains(u'<') || body().contains(u'>')) << body().toStdString();
+        EXPECT_FALSE(window->entryDirty()); // as read, nothing is unsaved
 
         // Saved through the window: our own Shift-JIS page, which reads back exactly.
         type(title() + QStringLiteral("！"), body());

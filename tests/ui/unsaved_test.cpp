@@ -520,6 +520,63 @@ TEST_F(UnsavedTest, EarlierVersionsAreListedNewestFirstAndOneGoesIntoTheEditorUn
     EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/06/14"));
 }
 
+TEST_F(UnsavedTest, AKeptFileIsShownAsItIsAndPutBackByteForByte) {
+    // A page edited by hand, with what no editor holds: a table, a script, LF line ends.
+    const QByteArray handWritten = textfile::encode(QStringLiteral(
+        "<html><head><title>手書き</title></head>\n<body>\n<table><tr><td>表の中</td></tr>"
+        "</table>\n<script>var x = 1;</script>\n最後の行"));
+    writeBytes(dayPage, handWritten);
+    ASSERT_EQ(window->ReadDiary(), MainWindow::ReadOutcome::Read);
+    type(QStringLiteral("書き直し"), QStringLiteral("新しい本文"));
+    prompts.answer(Button::Yes);
+    ASSERT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved); // the hand page is kept
+    const QByteArray saved = bytes(dayPage);
+    type(QStringLiteral("書き直し"), QStringLiteral("まだ保存していない"));
+
+    QString asEditor, asFile;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("VersionText"));
+        asEditor = text->toPlainText();
+        dialog->findChild<QCheckBox*>(QStringLiteral("VersionRaw"))->setChecked(true);
+        asFile = text->toPlainText();
+        dialog->findChild<QPushButton*>(QStringLiteral("VersionRestore"))->click();
+    });
+    QTimer::singleShot(10000, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    prompts.clear();
+    prompts.answer(Button::Yes); // the unsaved text may go
+    window->showVersions(QStringLiteral("2002/06/14"));
+    EXPECT_FALSE(asEditor.contains(QStringLiteral("<table>")));
+    EXPECT_EQ(asFile, textfile::decode(handWritten));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, clearQuestion);
+
+    EXPECT_EQ(bytes(dayPage), handWritten); // byte for byte
+    const DateKey day = DateKeyFromSelectedDate(QStringLiteral("2002/06/14"));
+    const auto versions = window->history().dayVersions(day);
+    ASSERT_EQ(versions.size(), 2);
+    EXPECT_EQ(bytes(versions[0].path), saved); // what it replaced is a version now
+    EXPECT_EQ(control<QLineEdit>("Text2")->text(), QStringLiteral("手書き"));
+    EXPECT_FALSE(window->entryDirty());
+
+    // The version the page already is: put back, nothing is kept twice.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->findChild<QListWidget*>(QStringLiteral("VersionList"))->setCurrentRow(1);
+        dialog->findChild<QPushButton*>(QStringLiteral("VersionRestore"))->click();
+    });
+    window->showVersions(QStringLiteral("2002/06/14"));
+    EXPECT_EQ(bytes(dayPage), handWritten);
+    EXPECT_EQ(window->history().dayVersions(day).size(), 2);
+}
+
 // ---- a conversion still in preedit -----------------------------------------------------------
 
 namespace {
