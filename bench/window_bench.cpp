@@ -39,12 +39,17 @@ public:
 
 class NoShell : public Shell {
 public:
-    std::optional<QString> pickFolder(const QString&) override { return std::nullopt; }
+    std::optional<QString> pickFolder(const QString&, const QString&) override {
+        return std::nullopt;
+    }
     std::optional<QString> pickOpenFile(QWidget*, const OpenFileRequest&) override {
         return std::nullopt;
     }
     std::optional<quint32> pickColor(QWidget*, quint32) override { return std::nullopt; }
-    bool moveFolder(const QString&, const QString&) override { return false; }
+    bool moveFolder(const QString&, const QString&, QString*) override { return false; }
+    bool mergeFolder(const QString&, const QString&, QStringList*, QString*) override {
+        return false;
+    }
     bool deleteFolder(const QString&) override { return false; }
     bool open(const QString&) override { return false; }
     bool startProgram(const QString&, const QString&) override { return false; }

@@ -1,5 +1,7 @@
 #include "platform/folderops.h"
 
+#include "base/textfile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,11 +12,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folderops {
 
 namespace {
+
+// Why the last step of a move failed, as errno gave it; 0 when the failure has no errno (a
+// copy that differs from its original).
+thread_local int lastError = 0;
+
+bool failed() {
+    lastError = errno;
+    return false;
+}
 
 bool entryExists(const QString& path) {
     // exists() follows links: a dangling link still occupies the name.
@@ -55,6 +67,52 @@ QFileInfoList entriesOf(const QString& folder) {
                                       QDir::NoDotAndDotDot);
 }
 
+// Copies one file's bytes and mode to a new file, every step's errno kept.
+bool copyFile(const QString& from, const QString& to) {
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failed();
+    const int out =
+        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        failed();
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = failed();
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                ok = failed();
+                break;
+            }
+            done += w;
+        }
+        if (!ok)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && ok)
+        ok = failed();
+    if (!ok)
+        return false;
+    QFile::setPermissions(to, QFileInfo(from).permissions());
+    return true;
+}
+
 bool copyEntries(const QString& from, const QString& to) {
     for (const QFileInfo& entry : entriesOf(from)) {
         const QString target = to + QLatin1Char('/') + entry.fileName();
@@ -62,19 +120,22 @@ bool copyEntries(const QString& from, const QString& to) {
             const QByteArray link = rawLinkTarget(entry.filePath());
             if (link.isEmpty() ||
                 ::symlink(link.constData(), QFile::encodeName(target).constData()) != 0)
-                return false;
+                return failed();
         } else if (entry.isDir()) {
-            if (!QDir().mkdir(target) || !copyEntries(entry.filePath(), target))
+            if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
+                return failed();
+            if (!copyEntries(entry.filePath(), target))
                 return false;
             QFile::setPermissions(target, entry.permissions());
         } else if (entry.isFile()) {
-            if (!QFile::copy(entry.filePath(), target))
+            if (!copyFile(entry.filePath(), target))
                 return false;
             // Keep the dates the user sees in a file manager.
             QFile copied(target);
             if (copied.open(QIODevice::ReadWrite))
                 copied.setFileTime(entry.lastModified(), QFileDevice::FileModificationTime);
         } else {
+            lastError = 0;
             return false; // pipes, sockets, devices: nothing a diary holds, nothing to copy
         }
     }
@@ -161,11 +222,12 @@ RenameResult renameNoReplace(const QString& from, const QString& to) {
 }
 
 bool copyTreeVerified(const QString& source, const QString& target, const AfterCopy& afterCopy) {
+    lastError = 0;
     const QFileInfo from(source);
     if (!from.isDir() || entryExists(target) || isInside(QFileInfo(target).absolutePath(), source))
         return false;
-    if (!QDir().mkdir(target))
-        return false;
+    if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
+        return failed();
     bool copied = copyEntries(source, target);
     if (copied) {
         if (afterCopy)
@@ -173,6 +235,8 @@ bool copyTreeVerified(const QString& source, const QString& target, const AfterC
         // Read back only once everything is written, so the whole copy is compared as it
         // will be left behind.
         copied = sameTree(source, target);
+        if (!copied)
+            lastError = 0;
     }
     if (!copied) {
         QDir(target).removeRecursively();
@@ -182,40 +246,131 @@ bool copyTreeVerified(const QString& source, const QString& target, const AfterC
     return true;
 }
 
+namespace {
+
+bool fail(QString* error, const QString& reason) {
+    if (error)
+        *error = reason;
+    return false;
+}
+
+QString copyFailure() {
+    return lastError ? textfile::reasonFor(lastError)
+                     : QStringLiteral("コピーした内容が元と一致しませんでした。");
+}
+
+// Moves one file (or link) to the new path `to`, which must not exist: a rename, or across
+// file systems a copy put in place under a hidden name, read back, synced, and only then the
+// original removed.
+bool moveFile(const QString& from, const QString& to, const RenameStep& rename, QString* error) {
+    switch (rename(from, to)) {
+    case RenameResult::Done:
+        return true;
+    case RenameResult::Failed:
+        return fail(error, textfile::reasonFor(errno));
+    case RenameResult::CrossDevice:
+        break;
+    }
+    const QFileInfo info(from);
+    if (info.isSymLink()) {
+        const QByteArray link = rawLinkTarget(from);
+        if (link.isEmpty() || ::symlink(link.constData(), QFile::encodeName(to).constData()) != 0)
+            return fail(error, textfile::reasonFor(errno));
+        return QFile::remove(from) || fail(error, textfile::reasonFor(errno));
+    }
+    const QString dir = QFileInfo(to).absolutePath();
+    const QString partial = freeSiblingName(dir, info.fileName());
+    if (!copyFile(from, partial) || !sameContent(from, partial)) {
+        const QString reason = copyFailure();
+        QFile::remove(partial);
+        return fail(error, reason);
+    }
+    QFile copied(partial);
+    if (copied.open(QIODevice::ReadWrite))
+        copied.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
+    copied.close();
+    if (rename(partial, to) != RenameResult::Done) {
+        const QString reason = textfile::reasonFor(errno);
+        QFile::remove(partial);
+        return fail(error, reason);
+    }
+    flushToDisk(dir);
+    return QFile::remove(from) || fail(error, textfile::reasonFor(errno));
+}
+
+} // namespace
+
 bool moveFolder(const QString& source, const QString& targetDir, const RenameStep& rename,
-                const AfterCopy& afterCopy) {
+                const AfterCopy& afterCopy, QString* error) {
     const QString from = QDir::cleanPath(source);
     const QFileInfo fromInfo(from);
-    if (!fromInfo.isDir() || !QFileInfo(targetDir).isDir())
-        return false;
+    if (!fromInfo.isDir())
+        return fail(error, QStringLiteral("移動するフォルダが見つかりません。"));
+    if (!QFileInfo(targetDir).isDir())
+        return fail(error, QStringLiteral("移動先のフォルダが見つかりません。"));
     if (isInside(targetDir, from))
-        return false; // into itself: a copy would never end
+        return fail(error, QStringLiteral("移動先が移動するフォルダの中にあります。"));
     const QString to = QDir::cleanPath(targetDir) + QLatin1Char('/') + fromInfo.fileName();
     if (entryExists(to))
-        return false;
+        return fail(error, QStringLiteral("移動先に同じ名前のものがあります。"));
 
     switch (rename(from, to)) {
     case RenameResult::Done:
         return true;
     case RenameResult::Failed:
-        return false;
+        return fail(error, textfile::reasonFor(errno));
     case RenameResult::CrossDevice:
         break;
     }
     if (fromInfo.isSymLink())
-        return false;
+        return fail(error, QStringLiteral("リンクはほかのディスクへ移動できません。"));
 
     // Build the copy under a hidden name, so a failure or a crash never leaves a half
     // folder under the real name, and put it in place with one rename.
     const QString partial = freeSiblingName(QDir::cleanPath(targetDir), fromInfo.fileName());
     if (!copyTreeVerified(from, partial, afterCopy))
-        return false;
+        return fail(error, copyFailure());
     if (rename(partial, to) != RenameResult::Done) {
+        const QString reason = textfile::reasonFor(errno);
         QDir(partial).removeRecursively();
-        return false;
+        return fail(error, reason);
     }
     flushToDisk(to);
-    return QDir(from).removeRecursively();
+    return QDir(from).removeRecursively() ||
+           fail(error,
+                QStringLiteral("移動先にコピーしましたが、元のフォルダを消せませんでした。"));
+}
+
+bool mergeFolder(const QString& source, const QString& targetDir, QStringList* leftBehind,
+                 QString* error, const RenameStep& rename) {
+    const QString from = QDir::cleanPath(source);
+    const QString to = QDir::cleanPath(targetDir) + QLatin1Char('/') + QFileInfo(from).fileName();
+    const QFileInfo toInfo(to);
+    if (!entryExists(to))
+        return moveFolder(from, targetDir, rename, {}, error);
+    if (!toInfo.isDir() || toInfo.isSymLink() || QFileInfo(from).isSymLink())
+        return fail(error, QStringLiteral("移動先に同じ名前のものがあります。"));
+    if (isInside(to, from) || isInside(from, to))
+        return fail(error, QStringLiteral("移動先が移動するフォルダと重なっています。"));
+    for (const QFileInfo& entry : entriesOf(from)) {
+        const QString twin = to + QLatin1Char('/') + entry.fileName();
+        const QFileInfo there(twin);
+        bool moved = true;
+        if (!entryExists(twin)) {
+            moved = entry.isDir() && !entry.isSymLink()
+                        ? moveFolder(entry.filePath(), to, rename, {}, error)
+                        : moveFile(entry.filePath(), twin, rename, error);
+        } else if (entry.isDir() && !entry.isSymLink() && there.isDir() && !there.isSymLink()) {
+            moved = mergeFolder(entry.filePath(), to, leftBehind, error, rename);
+        } else if (leftBehind) {
+            leftBehind->append(entry.filePath());
+        }
+        if (!moved)
+            return false;
+    }
+    // A folder all of whose entries went is removed; nothing is in it.
+    ::rmdir(QFile::encodeName(from).constData());
+    return true;
 }
 
 bool containsFiles(const QString& folder) {

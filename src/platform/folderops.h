@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Moving and deleting whole folders, as the diary folder and the output modes need them.
@@ -25,8 +26,19 @@ using AfterCopy = std::function<void(const QString& copy)>;
 // rename cannot cross file systems, copies the tree, compares every copied file byte for
 // byte with its original, puts the copy in place and only then removes the source. A move
 // that fails before the copy is in place leaves the source whole and nothing at the target.
+// On failure, error (when given) says why, in Japanese.
 bool moveFolder(const QString& source, const QString& targetDir,
-                const RenameStep& rename = renameNoReplace, const AfterCopy& afterCopy = {});
+                const RenameStep& rename = renameNoReplace, const AfterCopy& afterCopy = {},
+                QString* error = nullptr);
+
+// Moves the folder source into targetDir like moveFolder, and where targetDir already holds a
+// folder of its name, moves into that folder whatever of source it does not hold yet, folder
+// by folder. An entry whose name is taken there by a file stays where it is and is listed in
+// leftBehind; nothing is deleted or replaced. Folders left empty by the move are removed. Each
+// file and folder moves whole or not at all; on failure (error says why) the ones before it
+// have moved.
+bool mergeFolder(const QString& source, const QString& targetDir, QStringList* leftBehind,
+                 QString* error = nullptr, const RenameStep& rename = renameNoReplace);
 
 // Copies the folder source to the new path target (which must not exist yet), then reads
 // every copied file back against its original and every copied link against its own. On

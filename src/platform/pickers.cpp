@@ -49,7 +49,7 @@ FileDialogInfo OpenFileDialog(Shell& shell, QWidget* owner, FileDialogInfo info)
 
 QString SelectFolder(Shell& shell, const QString& shownDiaryDir) {
     const std::optional<QString> chosen =
-        shell.pickFolder(u"Webページの保存先を選択してください"_s);
+        shell.pickFolder(u"Webページの保存先を選択してください"_s, shownDiaryDir);
     return chosen && !chosen->isEmpty() ? *chosen : shownDiaryDir;
 }
 
@@ -57,7 +57,7 @@ bool ShellFileOp(Shell& shell, Prompts& prompts, const QString& source, const QS
                  int operation) {
     switch (operation) {
     case 1:
-        return shell.moveFolder(source, target);
+        return shell.moveFolder(source, target, nullptr);
     case 3: {
         const QFileInfo info(source);
         if (!info.exists() && !info.isSymLink())

@@ -56,9 +56,12 @@ QUrl urlForTarget(const QString& target) {
     return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
 }
 
-std::optional<QString> QtShell::pickFolder(const QString& title) {
-    // The picker starts at the desktop, or at home where there is no desktop folder.
-    QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+std::optional<QString> QtShell::pickFolder(const QString& title, const QString& startDir) {
+    // The picker starts in the given folder, else at the desktop, or at home where there is
+    // no desktop folder.
+    QString start = QFileInfo(startDir).isDir()
+                        ? startDir
+                        : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!QFileInfo(start).isDir())
         start = QDir::homePath();
     const QString chosen = QFileDialog::getExistingDirectory(nullptr, title, start);
@@ -82,8 +85,13 @@ std::optional<quint32> QtShell::pickColor(QWidget* owner, quint32 initial) {
     return colorToBgr(color);
 }
 
-bool QtShell::moveFolder(const QString& source, const QString& targetDir) {
-    return folderops::moveFolder(source, targetDir);
+bool QtShell::moveFolder(const QString& source, const QString& targetDir, QString* error) {
+    return folderops::moveFolder(source, targetDir, folderops::renameNoReplace, {}, error);
+}
+
+bool QtShell::mergeFolder(const QString& source, const QString& targetDir, QStringList* leftBehind,
+                          QString* error) {
+    return folderops::mergeFolder(source, targetDir, leftBehind, error);
 }
 
 bool QtShell::deleteFolder(const QString& path) {

@@ -12,10 +12,12 @@ class QFileDialog;
 // programs and the folder operations of folderops.
 class QtShell : public Shell {
 public:
-    std::optional<QString> pickFolder(const QString& title) override;
+    std::optional<QString> pickFolder(const QString& title, const QString& startDir) override;
     std::optional<QString> pickOpenFile(QWidget* owner, const OpenFileRequest& request) override;
     std::optional<quint32> pickColor(QWidget* owner, quint32 initial) override;
-    bool moveFolder(const QString& source, const QString& targetDir) override;
+    bool moveFolder(const QString& source, const QString& targetDir, QString* error) override;
+    bool mergeFolder(const QString& source, const QString& targetDir, QStringList* leftBehind,
+                     QString* error) override;
     bool deleteFolder(const QString& path) override;
     bool open(const QString& target) override;
     bool startProgram(const QString& program, const QString& folder) override;

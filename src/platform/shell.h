@@ -24,8 +24,9 @@ class Shell {
 public:
     virtual ~Shell() = default;
 
-    // The folder chosen, or nothing when the user cancelled.
-    virtual std::optional<QString> pickFolder(const QString& title) = 0;
+    // The folder chosen, or nothing when the user cancelled. The picker opens in startDir
+    // where that is a folder.
+    virtual std::optional<QString> pickFolder(const QString& title, const QString& startDir) = 0;
     // The path of the file chosen, or nothing when the user cancelled.
     virtual std::optional<QString> pickOpenFile(QWidget* owner, const OpenFileRequest& request) = 0;
     // The colour chosen (0x00BBGGRR), or nothing when the user cancelled. The dialog
@@ -33,8 +34,13 @@ public:
     virtual std::optional<quint32> pickColor(QWidget* owner, quint32 initial) = 0;
 
     // Moves the folder source into the folder targetDir, keeping its name. Never
-    // overwrites; a failed move leaves the source whole.
-    virtual bool moveFolder(const QString& source, const QString& targetDir) = 0;
+    // overwrites; a failed move leaves the source whole and says why in error.
+    virtual bool moveFolder(const QString& source, const QString& targetDir, QString* error) = 0;
+    // The same, and where targetDir holds a folder of that name already, moves into it what
+    // it does not hold; nothing is replaced or deleted, what stays is listed (see
+    // folderops::mergeFolder).
+    virtual bool mergeFolder(const QString& source, const QString& targetDir,
+                             QStringList* leftBehind, QString* error) = 0;
     // Removes a folder and everything in it (to the trash where there is one).
     virtual bool deleteFolder(const QString& path) = 0;
 

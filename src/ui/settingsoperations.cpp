@@ -4,6 +4,7 @@
 #include "platform/folderops.h"
 #include "platform/pickers.h"
 #include "platform/prompts.h"
+#include "platform/shell.h"
 #include "ui/calendarpanel.h"
 #include "ui/settingspanel.h"
 #include "ui/statusbar.h"
@@ -56,6 +57,17 @@ bool MainWindow::moveDiaryTo(const QString& oldDir, const QString& newDir) {
             QStringLiteral("警告"));
         return false;
     }
+    // A diary there already is used as it is, or nothing changes: never deleted, never mixed.
+    const QString target = DiaryFolderPath(newDir);
+    if (QFileInfo(target).isDir() && folderops::containsFiles(target)) {
+        return m_prompts.message(
+                   QStringLiteral("選んだフォルダには日記があります。\n") +
+                       QDir::toNativeSeparators(target) +
+                       QStringLiteral("\nこのフォルダの日記をそのまま使いますか？\n"
+                                      "今の日記は元の場所に残り、どちらのファイルも削除しません。"),
+                   QStringLiteral("確認"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+                   Prompts::Button::No) == Prompts::Button::Yes;
+    }
     m_prompts.notice(QStringLiteral("現在の日記フォルダを新しいフォルダに移動します。"),
                      infoCaption);
     if (!moveDiaryFolder(DiaryFolderPath(oldDir), newDir,
@@ -67,22 +79,42 @@ bool MainWindow::moveDiaryTo(const QString& oldDir, const QString& newDir) {
 
 bool MainWindow::moveDiaryFolder(const QString& from, const QString& toDir,
                                  const QString& unchanged) {
-    // A "Diary" already at the target goes first (asked, to the trash), or nothing moves.
     const QString target = DiaryFolderPath(toDir);
-    if ((QFileInfo::exists(target) || QFileInfo(target).isSymLink()) &&
-        !ShellFileOp(m_shell, m_prompts, target, QString(), 3)) {
-        m_prompts.exclamation(QStringLiteral("移動先の「Diary」フォルダが残っているため、"
-                                             "日記は移動しませんでした。\n") +
+    const QFileInfo targetInfo(target);
+    // No "Diary" yet: there are no pages to move.
+    if (!QFileInfo::exists(from) && !QFileInfo(from).isSymLink())
+        return true;
+    const auto failed = [&](const QString& reason) {
+        m_prompts.exclamation(QStringLiteral("日記を移動できませんでした。\n") +
+                                  QDir::toNativeSeparators(from) + QStringLiteral(" → ") +
+                                  QDir::toNativeSeparators(toDir) + u'\n' + reason + u'\n' +
                                   unchanged,
                               QStringLiteral("警告"));
         return false;
+    };
+    if (targetInfo.exists() && !targetInfo.isDir())
+        return failed(QStringLiteral("移動先に「Diary」という名前のファイルがあります。"));
+    // An empty "Diary" there (folders without a file) makes room; one that holds files takes
+    // what it lacks, and nothing of either side is replaced or deleted.
+    if (targetInfo.isDir() && !targetInfo.isSymLink() && !folderops::containsFiles(target))
+        QDir(target).removeRecursively();
+    QString error;
+    if (!QFileInfo(target).isDir()) {
+        if (!m_shell.moveFolder(from, toDir, &error))
+            return failed(error);
+        return true;
     }
-    // No "Diary" yet: there are no pages to move.
-    if ((QFileInfo::exists(from) || QFileInfo(from).isSymLink()) &&
-        !ShellFileOp(m_shell, m_prompts, from, toDir, 1)) {
-        m_prompts.exclamation(QStringLiteral("日記を移動できませんでした。\n") + unchanged,
-                              QStringLiteral("警告"));
-        return false;
+    QStringList leftBehind;
+    if (!m_shell.mergeFolder(from, toDir, &leftBehind, &error))
+        return failed(error);
+    if (!leftBehind.isEmpty()) {
+        QStringList shown;
+        for (const QString& path : std::as_const(leftBehind))
+            shown.append(QDir::toNativeSeparators(path));
+        m_prompts.notice(QStringLiteral("移動先に同じ名前のファイルがあるため、次のファイルは"
+                                        "元の場所に残しました。\n") +
+                             shown.join(u'\n'),
+                         infoCaption);
     }
     return true;
 }

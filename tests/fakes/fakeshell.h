@@ -37,8 +37,10 @@ public:
 
     // Runs while the folder picker would be open.
     std::function<void()> whilePicking;
-    std::optional<QString> pickFolder(const QString& title) override {
+    QStringList folderStarts; // where each picker opened
+    std::optional<QString> pickFolder(const QString& title, const QString& startDir) override {
         folderTitles.append(title);
+        folderStarts.append(startDir);
         if (whilePicking)
             whilePicking();
         return folderAnswer;
@@ -56,10 +58,23 @@ public:
     // With realFolders set, moves and deletes really happen (deletes to the desktop trash
     // under XDG_DATA_HOME); otherwise they are only recorded.
     bool realFolders = false;
-    bool moveFolder(const QString& source, const QString& targetDir) override {
+    // The reason a failing folder operation gives.
+    QString failure = QStringLiteral("ディスクの空き容量が足りません。");
+    bool moveFolder(const QString& source, const QString& targetDir, QString* error) override {
         moves.append({source, targetDir});
         if (realFolders)
-            return folderops::moveFolder(source, targetDir);
+            return folderops::moveFolder(source, targetDir, folderops::renameNoReplace, {}, error);
+        if (!folderOpsSucceed && error)
+            *error = failure;
+        return folderOpsSucceed;
+    }
+    bool mergeFolder(const QString& source, const QString& targetDir, QStringList* leftBehind,
+                     QString* error) override {
+        moves.append({source, targetDir});
+        if (realFolders)
+            return folderops::mergeFolder(source, targetDir, leftBehind, error);
+        if (!folderOpsSucceed && error)
+            *error = failure;
         return folderOpsSucceed;
     }
     bool deleteFolder(const QString& path) override {

@@ -1,4 +1,5 @@
 #include "fakes/filebytes.h"
+#include "fakes/smalldisk.h"
 #include "platform/folderops.h"
 
 #include <QDateTime>
@@ -297,4 +298,57 @@ TEST_F(FolderOps, FoldersAreComparedAsTheFileSystemKnowsThem) {
         EXPECT_EQ(folderops::isSameOrInside(c.inner, c.outer), c.sameOrInside)
             << c.inner.toStdString() << " in " << c.outer.toStdString();
     EXPECT_EQ(folderops::canonicalPath(m_tmp.filePath(u"link/none/x/"_s)), m_old + u"/none/x"_s);
+}
+
+TEST_F(FolderOps, MergeMovesWhatTheTargetLacksAndLeavesWhatItHolds) {
+    // The target's "Diary" holds a month sheet, a page of the same name with other bytes, and
+    // a month folder the source also has.
+    const QString target = m_new + u"/Diary"_s;
+    writeFile(target + u"/2002_06.html"_s, "sheet");
+    writeFile(target + u"/m_02_06.html"_s, "their calendar");
+    writeFile(target + u"/2002_06/06_01.html"_s, "their page");
+    for (const bool crossDevice : {false, true}) {
+        SCOPED_TRACE(crossDevice);
+        QTemporaryDir dest, src;
+        ASSERT_TRUE(folderops::copyTreeVerified(target, dest.path() + u"/Diary"_s));
+        ASSERT_TRUE(folderops::copyTreeVerified(m_source, src.path() + u"/Diary"_s));
+        const QString source = src.path() + u"/Diary"_s;
+
+        QStringList left;
+        QString error;
+        const auto step =
+            crossDevice ? folderops::RenameStep([](const QString& from, const QString& to) {
+                // Every file and folder "crosses", the copies put in
+                // place by a real rename.
+                return from.contains(u"/.") ? folderops::renameNoReplace(from, to)
+                                            : RenameResult::CrossDevice;
+            })
+                        : folderops::RenameStep(folderops::renameNoReplace);
+        ASSERT_TRUE(folderops::mergeFolder(source, dest.path(), &left, &error, step))
+            << error.toStdString();
+        EXPECT_EQ(left, QStringList{source + u"/m_02_06.html"_s});
+        auto expected = m_before;
+        expected[u"2002_06.html"_s] = "sheet";
+        expected[u"m_02_06.html"_s] = "their calendar";
+        expected[u"2002_06/06_01.html"_s] = "their page";
+        EXPECT_EQ(treeSnapshot(dest.path() + u"/Diary"_s), expected);
+        // Only what stayed is left of the source.
+        EXPECT_EQ(treeSnapshot(source),
+                  (QMap<QString, QByteArray>{{u"m_02_06.html"_s, m_before[u"m_02_06.html"_s]}}));
+    }
+}
+
+TEST_F(FolderOps, AMoveOntoAFullDiskSaysWhy) {
+    SmallDisk disk(64);
+    if (!disk.available())
+        GTEST_SKIP() << "a small disk needs root";
+    QString error;
+    EXPECT_FALSE(
+        folderops::moveFolder(m_source, disk.path(), folderops::renameNoReplace, {}, &error));
+    EXPECT_EQ(error, u"ディスクの空き容量が足りません。"_s);
+    EXPECT_EQ(treeSnapshot(m_source), m_before); // whole where it was
+    EXPECT_FALSE(QFileInfo::exists(disk.path() + u"/Diary"_s));
+    EXPECT_TRUE(QDir(disk.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }

@@ -217,20 +217,36 @@ TEST_F(SettingsPanelTest, ModeSwitchMovesTheDiaryAndBackWithoutLosingAByte) {
     // The calendar is marked from the pages beside the program.
     EXPECT_EQ(window->dayPageRoot(), programDir);
 
-    // A month sheet is written into the diary folder, then the switch back trashes it.
+    // A month sheet is written into the diary folder; the switch back keeps it beside the
+    // pages, asks nothing and deletes nothing.
     ASSERT_TRUE(window->MakeMonthSheet(QStringLiteral("2002"), QStringLiteral("06")));
-    ASSERT_TRUE(QFile::exists(diaryDir + u"/Diary/2002_06.html"_s));
+    const QByteArray sheet = bytes(diaryDir + u"/Diary/2002_06.html"_s);
+    ASSERT_FALSE(sheet.isEmpty());
     prompts.clear();
-    prompts.answer(Button::Yes); // removing the folder that holds the month sheet
+    control<QRadioButton>("Option1_1")->click();
+    EXPECT_EQ(
+        texts(prompts.boxes()),
+        (QStringList{u"アプリケーションフォルダの日記を日記フォルダに移動します。"_s, u"完了"_s}));
+    EXPECT_EQ(window->diaryMode(), DiaryMode::SeparatePage);
+    auto withSheet = before;
+    withSheet[u"Diary/2002_06.html"_s] = sheet;
+    EXPECT_EQ(treeSnapshot(diaryDir), withSheet);
+    EXPECT_FALSE(QFile::exists(programDir + u"/Diary"_s));
+    EXPECT_TRUE(shell.deletes.isEmpty());
+
+    // Where both sides hold a file of one name, the moving one stays where it was, said.
+    control<QRadioButton>("Option1_0")->click();
+    writeBytes(diaryDir + u"/Diary/2002_06/06_14.html"_s, "another");
+    prompts.clear();
     control<QRadioButton>("Option1_1")->click();
     ASSERT_EQ(prompts.boxes().size(), 3);
-    EXPECT_EQ(prompts.boxes()[0].text,
-              u"アプリケーションフォルダの日記を日記フォルダに移動します。"_s);
-    EXPECT_EQ(prompts.boxes()[1].icon, Prompts::Icon::Question);
-    EXPECT_EQ(prompts.boxes()[2].text, u"完了"_s);
-    EXPECT_EQ(treeSnapshot(diaryDir), before);
-    EXPECT_FALSE(QFile::exists(programDir + u"/Diary"_s));
-    EXPECT_TRUE(QFile::exists(trashed(u"Diary/2002_06.html"_s)));
+    EXPECT_EQ(prompts.boxes()[1].text,
+              u"移動先に同じ名前のファイルがあるため、次のファイルは元の場所に残しました。\n"_s +
+                  QDir::toNativeSeparators(programDir + u"/Diary/2002_06/06_14.html"_s));
+    EXPECT_EQ(bytes(diaryDir + u"/Diary/2002_06/06_14.html"_s), "another");
+    EXPECT_EQ(bytes(programDir + u"/Diary/2002_06/06_14.html"_s),
+              before.value(u"Diary/2002_06/06_14.html"_s));
+    EXPECT_EQ(window->diaryMode(), DiaryMode::SeparatePage);
 }
 
 TEST_F(SettingsPanelTest, ModeSwitchIsRefusedWhenTheDiaryFolderIsTheProgramFolder) {
@@ -268,26 +284,25 @@ TEST_F(SettingsPanelTest, DiaryFolderCancelMovesNothingAndReturnsToTheEntrysMont
     EXPECT_EQ(window->diaryDir(), diaryDir);
 }
 
-TEST_F(SettingsPanelTest, DiaryFolderMovesIntoAFolderThatHasADiaryOrNot) {
-    for (const bool targetHasDiary : {true, false}) {
-        SCOPED_TRACE(targetHasDiary);
+TEST_F(SettingsPanelTest, DiaryFolderMovesIntoAFolderWithoutADiaryOrUsesTheOneThere) {
+    // Without a diary there (or an empty "Diary"), the pages move; the picker opens in the
+    // diary folder.
+    for (const bool emptyDiaryThere : {false, true}) {
+        SCOPED_TRACE(emptyDiaryThere);
         QTemporaryDir target;
         writeDiary(window->diaryDir());
         const QString oldDir = window->diaryDir();
         const auto pages = treeSnapshot(oldDir + u"/Diary"_s);
-        if (targetHasDiary)
-            writeBytes(target.path() + u"/Diary/2001_01/01_01.html"_s, "old page");
+        if (emptyDiaryThere)
+            QDir().mkpath(target.path() + u"/Diary/2001_01"_s);
         prompts.clear();
-        if (targetHasDiary)
-            prompts.answer(Button::Yes);
+        shell.folderStarts.clear();
         shell.folderAnswer = target.path();
         click("Command1");
-        QStringList expected{u"現在の日記フォルダを新しいフォルダに移動します。"_s, u"完了"_s};
-        if (targetHasDiary)
-            expected.insert(1, prompts.boxes().value(1).text);
-        EXPECT_EQ(texts(prompts.boxes()), expected);
+        EXPECT_EQ(shell.folderStarts, QStringList{oldDir});
+        EXPECT_EQ(texts(prompts.boxes()),
+                  (QStringList{u"現在の日記フォルダを新しいフォルダに移動します。"_s, u"完了"_s}));
         EXPECT_EQ(treeSnapshot(target.path() + u"/Diary"_s), pages);
-        EXPECT_EQ(QFile::exists(trashed(u"Diary/2001_01/01_01.html"_s)), targetHasDiary);
         // Only the pages move; the frame page and the pictures stay, and an empty
         // "Diary" is left for nothing.
         EXPECT_TRUE(QFile::exists(oldDir + u"/index.html"_s));
@@ -297,7 +312,6 @@ TEST_F(SettingsPanelTest, DiaryFolderMovesIntoAFolderThatHasADiaryOrNot) {
         EXPECT_EQ(labelText("Label10"), target.path());
         EXPECT_EQ(window->settings().diaryDir, target.path());
         EXPECT_EQ(labelText("StatusBar1_Panel3"), u"フレーム未作成"_s);
-        QDir(trashed(u"Diary"_s)).removeRecursively();
         // Back where it came from, for the next round.
         shell.folderAnswer = oldDir;
         prompts.clear();
@@ -313,6 +327,42 @@ TEST_F(SettingsPanelTest, DiaryFolderMovesIntoAFolderThatHasADiaryOrNot) {
     click("Command1");
     EXPECT_EQ(texts(prompts.boxes()).last(), u"完了"_s);
     EXPECT_TRUE(QDir(empty.path() + u"/Diary"_s).isEmpty());
+
+    // A folder that holds a diary: used as it is, nothing moved, nothing deleted.
+    writeDiary(window->diaryDir());
+    const QString mineDir = window->diaryDir();
+    const auto mine = treeSnapshot(mineDir);
+    shell.moves.clear();
+    QTemporaryDir other;
+    writeBytes(other.path() + u"/Diary/2001_01/01_01.html"_s, "other page");
+    const auto theirs = treeSnapshot(other.path());
+    prompts.clear();
+    prompts.answer(Button::Yes);
+    shell.folderAnswer = other.path();
+    click("Command1");
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_EQ(prompts.boxes()[0].text,
+              u"選んだフォルダには日記があります。\n"_s +
+                  QDir::toNativeSeparators(other.path() + u"/Diary"_s) +
+                  u"\nこのフォルダの日記をそのまま使いますか？\n"
+                  u"今の日記は元の場所に残り、どちらのファイルも削除しません。"_s);
+    EXPECT_EQ(prompts.boxes()[0].buttons, Prompts::Buttons::YesNo);
+    EXPECT_EQ(prompts.boxes()[0].defaultButton, Button::No);
+    EXPECT_EQ(window->diaryDir(), other.path());
+    EXPECT_EQ(window->settings().diaryDir, other.path());
+    EXPECT_EQ(treeSnapshot(mineDir), mine);
+    EXPECT_EQ(treeSnapshot(other.path()), theirs);
+    EXPECT_TRUE(shell.moves.isEmpty());
+    EXPECT_TRUE(shell.deletes.isEmpty());
+    EXPECT_EQ(window->dayPageRoot(), other.path()); // its days are the calendar's now
+    // No: nothing changes.
+    prompts.clear();
+    prompts.answer(Button::No);
+    shell.folderAnswer = mineDir;
+    click("Command1");
+    EXPECT_EQ(window->diaryDir(), other.path());
+    EXPECT_EQ(treeSnapshot(other.path()), theirs);
+    EXPECT_TRUE(shell.moves.isEmpty());
 }
 
 TEST_F(SettingsPanelTest, DiaryFolderThatOverlapsTheOldOneOrIsTheProgramFolderIsRefused) {
@@ -355,16 +405,13 @@ TEST_F(SettingsPanelTest, MovesAndModeSwitchesAreRememberedAtOnceAndOnlyWhenThey
     const auto pages = treeSnapshot(diaryDir + u"/Diary"_s);
     auto stored = [this] { return ReadSettingsFile(settingsPath()); };
 
-    // The user keeps the target's own "Diary": nothing moves and nothing says done.
+    // The user does not take the target's own diary: nothing moves and nothing says done.
     QTemporaryDir kept;
     writeBytes(kept.path() + u"/Diary/2001_01/01_01.html"_s, "old page");
     shell.folderAnswer = kept.path();
     prompts.answer(Button::No);
     click("Command1");
-    ASSERT_EQ(prompts.boxes().size(), 3);
-    EXPECT_EQ(prompts.boxes()[2].text,
-              u"移動先の「Diary」フォルダが残っているため、日記は移動しませんでした。\n"
-              u"日記フォルダは変わりません。"_s);
+    ASSERT_EQ(prompts.boxes().size(), 1);
     EXPECT_EQ(window->diaryDir(), diaryDir);
     EXPECT_EQ(labelText("Label10"), diaryDir);
     EXPECT_EQ(treeSnapshot(diaryDir + u"/Diary"_s), pages);
@@ -377,13 +424,20 @@ TEST_F(SettingsPanelTest, MovesAndModeSwitchesAreRememberedAtOnceAndOnlyWhenThey
     shell.folderAnswer = failing.path();
     prompts.clear();
     click("Command1");
-    EXPECT_EQ(texts(prompts.boxes()),
-              QStringList({u"現在の日記フォルダを新しいフォルダに移動します。"_s,
-                           u"日記を移動できませんでした。\n日記フォルダは変わりません。"_s}));
+    EXPECT_EQ(
+        texts(prompts.boxes()),
+        QStringList({u"現在の日記フォルダを新しいフォルダに移動します。"_s,
+                     u"日記を移動できませんでした。\n"_s +
+                         QDir::toNativeSeparators(diaryDir + u"/Diary"_s) + u" → "_s +
+                         QDir::toNativeSeparators(failing.path()) +
+                         u"\nディスクの空き容量が足りません。\n日記フォルダは変わりません。"_s}));
     EXPECT_EQ(window->diaryDir(), diaryDir);
     control<QRadioButton>("Option1_0")->click();
     EXPECT_EQ(texts(prompts.boxes()).last(),
-              u"日記を移動できませんでした。\n出力の形式は変わりません。"_s);
+              u"日記を移動できませんでした。\n"_s +
+                  QDir::toNativeSeparators(diaryDir + u"/Diary"_s) + u" → "_s +
+                  QDir::toNativeSeparators(programDir) +
+                  u"\nディスクの空き容量が足りません。\n出力の形式は変わりません。"_s);
     EXPECT_TRUE(control<QRadioButton>("Option1_1")->isChecked());
     EXPECT_EQ(window->diaryMode(), DiaryMode::SeparatePage);
     EXPECT_EQ(stored().diaryDir, diaryDir);
