@@ -2,6 +2,7 @@
 
 #include "base/backgroundwriter.h"
 #include "base/fileinfo.h"
+#include "base/textfile.h"
 #include "diary/folderlayout.h"
 #include "panel/topicfile.h"
 #include "platform/desktop.h"
@@ -15,7 +16,9 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 
 DiaryProgram::DiaryProgram(MainWindow& window, const QString& programDir, Prompts& prompts,
@@ -178,6 +181,8 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
         return StartResult::QuitRequested;
     if (m_window.diaryDir().isEmpty())
         return StartResult::NoDiaryDir;
+    if (!findDiaryFolder(folderChosen))
+        return m_quitRequested ? StartResult::QuitRequested : StartResult::NoDiaryDir;
 
     m_window.prepare(installedFontFamilies);
     m_started = true;
@@ -193,6 +198,49 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
     m_asked = true;
     QMetaObject::invokeMethod(this, &DiaryProgram::showGroupsWhenPainted, Qt::QueuedConnection);
     return StartResult::Ready;
+}
+
+bool DiaryProgram::findDiaryFolder(bool& chosen) {
+    while (!QFileInfo(m_window.diaryDir()).isDir()) {
+        const QString dir = m_window.diaryDir();
+        const Prompts::Button answer = m_prompts.message(
+            QStringLiteral("日記フォルダが見つかりません。\n") + QDir::toNativeSeparators(dir) +
+                QStringLiteral("\nドライブやネットワークのフォルダがつながっていないのかもしれま"
+                               "せん。\nつないでから「再試行」を押すと、もう一度探します。"),
+            QStringLiteral("注意！！"), Prompts::Icon::Exclamation,
+            Prompts::Buttons::RetryChooseCreateQuit, Prompts::Button::Retry);
+        if (m_quitRequested || answer == Prompts::Button::Quit)
+            return false;
+        if (answer == Prompts::Button::Choose) {
+            const QString other = SelectFolder(m_shell, dir);
+            if (m_quitRequested)
+                return false;
+            if (other != dir && !other.isEmpty()) {
+                m_window.setDiaryDir(other);
+                chosen = true;
+            }
+        } else if (answer == Prompts::Button::Create) {
+            // The folders above it are made only when the user says so: a drive that is not
+            // there must not become a folder of the same name on another disk.
+            const QString parent = QFileInfo(dir).absolutePath();
+            if (!QFileInfo(parent).isDir() &&
+                m_prompts.message(QStringLiteral("日記フォルダのある場所もありません。\n") +
+                                      QDir::toNativeSeparators(parent) +
+                                      QStringLiteral("\nこの場所ごと作成しますか？"),
+                                  QStringLiteral("確認"), Prompts::Icon::Question,
+                                  Prompts::Buttons::YesNo,
+                                  Prompts::Button::No) != Prompts::Button::Yes)
+                continue;
+            if (m_quitRequested)
+                return false;
+            if (!QDir().mkpath(dir))
+                m_prompts.stop(QStringLiteral("日記フォルダを作成できませんでした。\n") +
+                                   QDir::toNativeSeparators(dir) + u'\n' +
+                                   textfile::reasonFor(errno),
+                               QStringLiteral("注意！！"));
+        }
+    }
+    return true;
 }
 
 void DiaryProgram::quit() {

@@ -72,6 +72,9 @@ private:
     // Shows the topics read and says when the file could not be read.
     void takeTopics(TopicFileLoad load, Saying saying);
     void tell(Listener listener, const QString& what, const QString& path, const QString& reason);
+    // The diary folder of the settings is there, or the user has looked again until it is,
+    // chosen another or had it made; false when the user ends the program instead.
+    bool findDiaryFolder(bool& chosen);
     // A change of the topics is written within a second or so, on the writer's thread.
     void topicsChanged();
     void writeTopicsBehind();

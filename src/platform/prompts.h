@@ -9,8 +9,10 @@
 class Prompts {
 public:
     enum class Icon { None, Stop, Exclamation, Question, Information };
-    enum class Buttons { Ok, YesNo, RetryQuit };
-    enum class Button { Ok, Yes, No, Retry, Quit };
+    // RetryChooseCreateQuit: a folder that is missing, looked for again (再試行), another
+    // chosen (別のフォルダ), made (作成) or the program ended (終了).
+    enum class Buttons { Ok, YesNo, RetryQuit, RetryChooseCreateQuit };
+    enum class Button { Ok, Yes, No, Retry, Quit, Choose, Create };
 
     virtual ~Prompts() = default;
 

@@ -52,6 +52,16 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& 
         box->setEscapeButton(QMessageBox::Retry);
         box->setDefaultButton(defaultButton == Prompts::Button::Quit ? QMessageBox::Close
                                                                      : QMessageBox::Retry);
+    } else if (buttons == Prompts::Buttons::RetryChooseCreateQuit) {
+        box->setStandardButtons(QMessageBox::Retry | QMessageBox::Open | QMessageBox::Apply |
+                                QMessageBox::Close);
+        box->button(QMessageBox::Retry)->setText(u"再試行"_s);
+        box->button(QMessageBox::Open)->setText(u"別のフォルダ…"_s);
+        box->button(QMessageBox::Apply)->setText(u"作成"_s);
+        box->button(QMessageBox::Close)->setText(u"終了"_s);
+        // Esc and the window's close box look again: nothing is made or ended by a slip.
+        box->setEscapeButton(QMessageBox::Retry);
+        box->setDefaultButton(QMessageBox::Retry);
     } else {
         box->setStandardButtons(QMessageBox::Ok);
         box->button(QMessageBox::Ok)->setText(u"OK"_s);
@@ -66,6 +76,18 @@ Prompts::Button answerOf(QMessageBox::StandardButton button, Prompts::Buttons bu
         return Prompts::Button::Ok;
     if (buttons == Prompts::Buttons::RetryQuit)
         return button == QMessageBox::Close ? Prompts::Button::Quit : Prompts::Button::Retry;
+    if (buttons == Prompts::Buttons::RetryChooseCreateQuit) {
+        switch (button) {
+        case QMessageBox::Open:
+            return Prompts::Button::Choose;
+        case QMessageBox::Apply:
+            return Prompts::Button::Create;
+        case QMessageBox::Close:
+            return Prompts::Button::Quit;
+        default:
+            return Prompts::Button::Retry;
+        }
+    }
     return button == QMessageBox::Yes ? Prompts::Button::Yes : Prompts::Button::No;
 }
 

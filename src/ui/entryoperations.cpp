@@ -62,17 +62,26 @@ MainWindow::SaveOutcome MainWindow::DiarySave() {
     const QString ext = pageExtension();
     const DateKey key = DateKeyFromSelectedDate(m_selectedDate);
 
-    // The "Diary" folder too, should it have gone since start-up.
-    const QString monthFolder = MonthFolderPath(root, key);
-    if (!folderExists(monthFolder))
-        QDir().mkpath(monthFolder);
-
     const DiaryEntry current = entry();
     if (current.title.isEmpty() && current.body.isEmpty()) {
         m_prompts.stop(QStringLiteral("日記が入力されていません。\n日記入力後、保存してください。"),
                        QStringLiteral("注意！！"));
         return SaveOutcome::Refused;
     }
+    // A diary folder gone since start-up (a drive unplugged) is said, not made again where
+    // the drive was: the text stays in the editor and in the draft.
+    if (!folderExists(root)) {
+        m_prompts.stop(QStringLiteral("日記フォルダが見つからないため、保存しませんでした。\n") +
+                           QDir::toNativeSeparators(root) +
+                           QStringLiteral("\nドライブやネットワークのフォルダをつないでから、"
+                                          "もう一度保存してください。"),
+                       QStringLiteral("注意！！"));
+        return SaveOutcome::Failed;
+    }
+    // The "Diary" and month folders inside it, should they have gone since start-up.
+    const QString monthFolder = MonthFolderPath(root, key);
+    if (!folderExists(monthFolder))
+        QDir().mkpath(monthFolder);
 
     const QString page = DayPagePath(root, key, ext);
     bool calendar = false;

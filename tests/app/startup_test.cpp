@@ -517,3 +517,74 @@ TEST(FullDisk, SavingOnAFullDiskKeepsThePageAndTheSettingsAndSaysSo) {
     }
     EXPECT_EQ(fileBytes(page), pageBefore);
 }
+
+TEST_F(WindowTest, AMissingDiaryFolderIsSaidAndLookedForAgainChosenOrMadeNeverMadeSilently) {
+    using Button = Prompts::Button;
+    const QString missing = diaryDir + QStringLiteral("/drive/diary");
+    const auto startOn = [&](const QString& folder) {
+        writeSettings({QStringLiteral("[Kovrane4]"), QStringLiteral("DiaryDir=") + folder});
+        prompts.clear();
+        return start();
+    };
+    const QString said =
+        QStringLiteral("日記フォルダが見つかりません。\n") + QDir::toNativeSeparators(missing) +
+        QStringLiteral("\nドライブやネットワークのフォルダがつながっていないのかもしれません。\n"
+                       "つないでから「再試行」を押すと、もう一度探します。");
+
+    // 終了: nothing made, the window not started.
+    prompts.answer(Button::Quit);
+    EXPECT_EQ(startOn(missing), DiaryProgram::StartResult::NoDiaryDir);
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_EQ(prompts.boxes()[0].text, said);
+    EXPECT_EQ(prompts.boxes()[0].buttons, Prompts::Buttons::RetryChooseCreateQuit);
+    EXPECT_FALSE(QFileInfo::exists(diaryDir + QStringLiteral("/drive")));
+
+    // 作成 where the place above it is missing too: asked; No asks the first question again.
+    prompts.answer(Button::Create);
+    prompts.answer(Button::No);
+    prompts.answer(Button::Quit);
+    EXPECT_EQ(startOn(missing), DiaryProgram::StartResult::NoDiaryDir);
+    ASSERT_EQ(prompts.boxes().size(), 3);
+    EXPECT_EQ(prompts.boxes()[1].defaultButton, Button::No);
+    EXPECT_FALSE(QFileInfo::exists(diaryDir + QStringLiteral("/drive")));
+
+    // 再試行 once the drive is back: the folder is used as it is.
+    prompts.answer(Button::Retry);
+    prompts.whileAsking = [&] { QDir().mkpath(missing); };
+    EXPECT_EQ(startOn(missing), DiaryProgram::StartResult::Ready);
+    prompts.whileAsking = nullptr;
+    EXPECT_EQ(prompts.boxes().size(), 1);
+    EXPECT_EQ(window->diaryDir(), missing);
+    window->close();
+    QDir(diaryDir + QStringLiteral("/drive")).removeRecursively();
+
+    // 別のフォルダ: the picker opens, and the folder chosen is written at once.
+    const QString other = diaryDir + QStringLiteral("/other");
+    QDir().mkpath(other);
+    shell.folderAnswer = other;
+    prompts.answer(Button::Choose);
+    EXPECT_EQ(startOn(missing), DiaryProgram::StartResult::Ready);
+    EXPECT_EQ(window->diaryDir(), other);
+    EXPECT_EQ(settingValue(settingsPath(), QStringLiteral("DiaryDir")), other);
+    window->close();
+
+    // 作成 with the place above it there: made, with its "Diary".
+    const QString fresh = diaryDir + QStringLiteral("/fresh");
+    prompts.answer(Button::Create);
+    EXPECT_EQ(startOn(fresh), DiaryProgram::StartResult::Ready);
+    EXPECT_EQ(prompts.boxes().size(), 1);
+    EXPECT_TRUE(QFileInfo(fresh + QStringLiteral("/Diary")).isDir());
+    window->close();
+}
+
+TEST_F(StartedWindowTest, ASaveWhenTheDiaryFolderHasGoneMakesNothingAndSaysSo) {
+    control<QLineEdit>("Text2")->setText(QStringLiteral("題"));
+    QDir(diaryDir).removeRecursively();
+    prompts.clear();
+    EXPECT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Failed);
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_TRUE(prompts.boxes()[0].text.startsWith(
+        QStringLiteral("日記フォルダが見つからないため、保存しませんでした。")));
+    EXPECT_FALSE(QFileInfo::exists(diaryDir));
+    EXPECT_TRUE(window->entryDirty());
+}

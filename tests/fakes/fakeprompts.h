@@ -36,7 +36,9 @@ public:
         if (m_answers.isEmpty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             // A retry offered again and again would hold the test for ever.
-            return buttons == Buttons::RetryQuit ? Button::Quit : defaultButton;
+            return buttons == Buttons::RetryQuit || buttons == Buttons::RetryChooseCreateQuit
+                       ? Button::Quit
+                       : defaultButton;
         }
         return m_answers.takeFirst().button;
     }

@@ -62,6 +62,10 @@ TEST(QtPrompts, MessageBoxesShowEachCombination) {
         {"retry or quit", u"注意！！"_s, Icon::Stop, Buttons::RetryQuit, Button::Retry,
          QMessageBox::Critical, QMessageBox::Retry | QMessageBox::Close, QMessageBox::Retry,
          u"注意！！"_s},
+        {"missing diary folder", u"注意！！"_s, Icon::Exclamation, Buttons::RetryChooseCreateQuit,
+         Button::Retry, QMessageBox::Warning,
+         QMessageBox::Retry | QMessageBox::Open | QMessageBox::Apply | QMessageBox::Close,
+         QMessageBox::Retry, u"注意！！"_s},
     };
     const QString text = u"カレンダーを出力しますか?\n<b>2002/06</b>"_s;
     for (const Row& row : rows) {
@@ -79,6 +83,12 @@ TEST(QtPrompts, MessageBoxesShowEachCombination) {
             EXPECT_EQ(box->button(QMessageBox::Yes)->text(), u"はい"_s);
             EXPECT_EQ(box->button(QMessageBox::No)->text(), u"いいえ"_s);
             EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+        } else if (row.buttons == Buttons::RetryChooseCreateQuit) {
+            EXPECT_EQ(box->button(QMessageBox::Retry)->text(), u"再試行"_s);
+            EXPECT_EQ(box->button(QMessageBox::Open)->text(), u"別のフォルダ…"_s);
+            EXPECT_EQ(box->button(QMessageBox::Apply)->text(), u"作成"_s);
+            EXPECT_EQ(box->button(QMessageBox::Close)->text(), u"終了"_s);
+            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Retry));
         } else if (row.buttons == Buttons::RetryQuit) {
             EXPECT_EQ(box->button(QMessageBox::Retry)->text(), u"再試行"_s);
             EXPECT_EQ(box->button(QMessageBox::Close)->text(), u"終了"_s);
@@ -117,6 +127,16 @@ TEST(QtPrompts, MessageAnswersTheButtonPressed) {
         {"quit", Buttons::RetryQuit, Button::Retry, click(QMessageBox::Close), Button::Quit},
         {"enter retries", Buttons::RetryQuit, Button::Retry, key(Qt::Key_Return), Button::Retry},
         {"escape retries", Buttons::RetryQuit, Button::Retry, key(Qt::Key_Escape), Button::Retry},
+        {"look again", Buttons::RetryChooseCreateQuit, Button::Retry, click(QMessageBox::Retry),
+         Button::Retry},
+        {"choose another", Buttons::RetryChooseCreateQuit, Button::Retry, click(QMessageBox::Open),
+         Button::Choose},
+        {"create", Buttons::RetryChooseCreateQuit, Button::Retry, click(QMessageBox::Apply),
+         Button::Create},
+        {"end", Buttons::RetryChooseCreateQuit, Button::Retry, click(QMessageBox::Close),
+         Button::Quit},
+        {"escape looks again", Buttons::RetryChooseCreateQuit, Button::Retry, key(Qt::Key_Escape),
+         Button::Retry},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
