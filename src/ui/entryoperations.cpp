@@ -62,12 +62,6 @@ MainWindow::SaveOutcome MainWindow::DiarySave() {
     const QString ext = pageExtension();
     const DateKey key = DateKeyFromSelectedDate(m_selectedDate);
 
-    const DiaryEntry current = entry();
-    if (current.title.isEmpty() && current.body.isEmpty()) {
-        m_prompts.stop(QStringLiteral("日記が入力されていません。\n日記入力後、保存してください。"),
-                       QStringLiteral("注意！！"));
-        return SaveOutcome::Refused;
-    }
     // A diary folder gone since start-up (a drive unplugged) is said, not made again where
     // the drive was: the text stays in the editor and in the draft.
     if (!folderExists(root)) {
@@ -82,6 +76,13 @@ MainWindow::SaveOutcome MainWindow::DiarySave() {
     const QString monthFolder = MonthFolderPath(root, key);
     if (!folderExists(monthFolder))
         QDir().mkpath(monthFolder);
+
+    const DiaryEntry current = entry();
+    if (current.title.isEmpty() && current.body.isEmpty()) {
+        m_prompts.stop(QStringLiteral("日記が入力されていません。\n日記入力後、保存してください。"),
+                       QStringLiteral("注意！！"));
+        return SaveOutcome::Refused;
+    }
 
     const QString page = DayPagePath(root, key, ext);
     bool calendar = false;
