@@ -24,14 +24,14 @@
 
 struct SearchIndex::Found {
     quint32 date;
-    qint64 mtime, size;
+    qint64 mtime, size, ctime;
 };
 using Found = SearchIndex::Found;
 
 namespace {
 
 // The number changes with the folding: an index folded otherwise is built again.
-constexpr char kMagic[8] = {'Z', 'R', 'S', 'I', 'D', 'X', '0', '5'};
+constexpr char kMagic[8] = {'Z', 'R', 'S', 'I', 'D', 'X', '0', '6'};
 #ifdef MADV_POPULATE_READ
 constexpr int kPopulateRead = MADV_POPULATE_READ;
 #else
@@ -41,6 +41,11 @@ constexpr int kPopulateRead = 22; // Linux 5.14; an older kernel refuses it, whi
 // A file's modification time in nanoseconds, as the index keeps it.
 qint64 modified(const struct stat& st) {
     return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+// Its change time: a page written in place keeping its size and modification time (touch -r,
+// cp -p) changes it all the same.
+qint64 changed(const struct stat& st) {
+    return qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
 // Maps the pages of a part of the mapped index at once rather than one fault at a time.
@@ -92,7 +97,7 @@ void scanMonth(int top, const QByteArray& name, const QByteArray& ext, std::vect
         if (::fstatat(::dirfd(days), d, &st, 0) != 0 || !S_ISREG(st.st_mode))
             continue;
         found.push_back({quint32(year * 10000 + monthNumber * 100 + dayNumber), modified(st),
-                         qint64(st.st_size)});
+                         qint64(st.st_size), changed(st)});
     }
     ::closedir(days);
 }
@@ -188,7 +193,7 @@ private:
 
 // One entry of the table, without padding, so that the file holds no stray bytes.
 struct TableRow {
-    qint64 mtime, size;
+    qint64 mtime, size, ctime;
     quint32 date, titleAt, titleLength, bodyAt, bodyLength, foldedAt, foldedLength, lettersAt;
 };
 
@@ -227,7 +232,7 @@ bool holdsLetters(const QByteArray& letters, const QByteArray& wanted) {
     }
     return true;
 }
-static_assert(sizeof(TableRow) == 48);
+static_assert(sizeof(TableRow) == 56);
 
 template <class T> void putValue(QByteArray& out, const T& value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -404,7 +409,7 @@ void SearchIndex::load() {
         return true;
     };
     for (const TableRow& row : rows) {
-        Entry e{row.mtime, row.size, {}, {}, {}, {}};
+        Entry e{row.mtime, row.size, row.ctime, {}, {}, {}, {}};
         if (!slice(row.lettersAt, kLetterBytes, e.letters))
             return;
         if (row.date <= last || !slice(row.titleAt, row.titleLength, e.title) ||
@@ -432,8 +437,9 @@ void SearchIndex::load() {
     m_dirty = false;
 }
 
-SearchIndex::Entry SearchIndex::readPage(quint32 date, qint64 mtime, qint64 size) const {
-    Entry e{mtime, size, {}, {}, {}, {}};
+SearchIndex::Entry SearchIndex::readPage(quint32 date, qint64 mtime, qint64 size,
+                                         qint64 ctime) const {
+    Entry e{mtime, size, ctime, {}, {}, {}, {}};
     const auto bytes = textfile::readBytes(pagePath(date));
     if (!bytes)
         return e;
@@ -486,7 +492,8 @@ SearchIndex::Refresh SearchIndex::bringUpTo(const std::vector<Found>& pages, Ref
         for (; old != m_entries.cend() && old->date < page.date; ++old)
             gone.push_back(old->date);
         const bool same = old != m_entries.cend() && old->date == page.date &&
-                          old->entry.mtime == page.mtime && old->entry.size == page.size;
+                          old->entry.mtime == page.mtime && old->entry.size == page.size &&
+                          old->entry.ctime == page.ctime;
         if (!same)
             toRead.push_back(&page);
         if (old != m_entries.cend() && old->date == page.date)
@@ -503,7 +510,8 @@ SearchIndex::Refresh SearchIndex::bringUpTo(const std::vector<Found>& pages, Ref
     std::atomic<int> done = 0;
     auto readPart = [&](std::size_t from, std::size_t step, bool report) {
         for (std::size_t i = from; i < toRead.size(); i += step) {
-            read[i] = readPage(toRead[i]->date, toRead[i]->mtime, toRead[i]->size);
+            read[i] =
+                readPage(toRead[i]->date, toRead[i]->mtime, toRead[i]->size, toRead[i]->ctime);
             const int n = ++done;
             if (report && progress && n % 64 == 0)
                 progress(n, int(toRead.size()));
@@ -552,7 +560,7 @@ void SearchIndex::pageChanged(const QString& date) {
         m_dirty = true;
         return;
     }
-    put(day, readPage(day, modified(st), qint64(st.st_size)));
+    put(day, readPage(day, modified(st), qint64(st.st_size), changed(st)));
     m_dirty = true;
 }
 
@@ -685,7 +693,7 @@ QByteArray SearchIndex::serialized() const {
     rows.reserve(std::size_t(m_entries.size()));
     quint32 lettersLength = 0;
     for (const Dated& d : m_entries) {
-        rows.push_back({d.entry.mtime, d.entry.size, d.date, 0, 0, 0, 0, 0, 0, 0});
+        rows.push_back({d.entry.mtime, d.entry.size, d.entry.ctime, d.date, 0, 0, 0, 0, 0, 0, 0});
         add(d.entry.letters, rows.back().lettersAt, lettersLength);
     }
     for (std::size_t i = 0; i < rows.size(); ++i)

@@ -23,9 +23,9 @@ struct SearchHit {
 };
 
 // The search index of the day pages under one root ("root/Diary/YYYY_MM/MM_DD.ext"): for
-// each page its file time and size, its title and body as the reader gives them back, and
-// both folded for matching. It is derived data, kept in a file of its own that may be
-// deleted at any time; a file that is missing, damaged or of another root is rebuilt.
+// each page its file times (modified and changed) and size, its title and body as the reader gives
+// them back, and both folded for matching. It is derived data, kept in a file of its own that may
+// be deleted at any time; a file that is missing, damaged or of another root is rebuilt.
 class SearchIndex {
 public:
     SearchIndex(const QString& dayPageRoot, const QString& extension, const QString& indexFile);
@@ -64,6 +64,7 @@ private:
     struct Entry {
         qint64 mtime = 0; // nanoseconds
         qint64 size = 0;
+        qint64 ctime = 0; // nanoseconds
         QByteArray title, body;
         QByteArray folded; // the folded title, "\n", the folded body
         // Which characters and neighbouring pairs the folded text holds, one bit each by a
@@ -81,7 +82,7 @@ private:
     Refresh loadFirst();
     Refresh bringUpTo(const std::vector<Found>& pages, Refresh result,
                       const std::function<void(int, int)>& progress);
-    Entry readPage(quint32 date, qint64 mtime, qint64 size) const;
+    Entry readPage(quint32 date, qint64 mtime, qint64 size, qint64 ctime) const;
     QString pagePath(quint32 date) const;
     QByteArray serialized() const;
 

@@ -7,9 +7,13 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -149,6 +153,36 @@ TEST_F(SearchTest, PagesChangedOutsideAreFoundAndADamagedIndexIsRebuilt) {
     SearchIndex other(root + u"/elsewhere"_s, u".html"_s, indexFile);
     EXPECT_TRUE(other.refresh().rebuilt);
     EXPECT_TRUE(other.search(SearchWords(u"りんご"_s)).isEmpty());
+}
+
+TEST_F(SearchTest, APageRewrittenInPlaceKeepingItsSizeAndTimeIsSearchedByItsNewText) {
+    // As an editor that keeps the file's time (touch -r, cp -p) leaves it: 学校 → 学行, the
+    // same number of bytes, the old modification time put back.
+    write(u"2002/06/14"_s, u"a"_s, u"今日も学校へ"_s);
+    EXPECT_EQ(found(u"学校"_s), QStringList{u"2002/06/14"_s});
+    const QString path = pagePath(u"2002/06/14"_s);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+    QThread::msleep(20); // file times move by the clock's tick, a few milliseconds
+    {
+        QFile page(path);
+        ASSERT_TRUE(page.open(QIODevice::ReadWrite));
+        const QByteArray old = page.readAll();
+        const QByteArray now =
+            QByteArray(old).replace(textfile::encode(u"学校"_s), textfile::encode(u"学行"_s));
+        ASSERT_EQ(now.size(), old.size());
+        ASSERT_TRUE(page.seek(0));
+        page.write(now);
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(name.constData(), &after), 0);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    ASSERT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(found(u"学校"_s), QStringList());
+    EXPECT_EQ(found(u"学行"_s), QStringList{u"2002/06/14"_s});
 }
 
 namespace {
