@@ -12,6 +12,7 @@
 #include <atomic>
 #include <bitset>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -274,20 +275,53 @@ QString reasonFor(int errorNumber) {
     }
 }
 
+namespace {
+
+// Where a write of path lands: path itself, or through symbolic links (a settings file linked
+// into a folder of dotfiles, a page linked elsewhere) the file they lead to, which may not
+// exist yet. Nothing when the links go round in a circle.
+std::optional<QByteArray> writtenPath(const QString& path) {
+    QByteArray at = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    for (int hops = 0; hops < 40; ++hops) {
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(at.constData(), link, sizeof link - 1);
+        if (n < 0)
+            return at; // no link (or nothing there): written here
+        QByteArray next(link, n);
+        if (!next.startsWith('/'))
+            next = at.left(at.lastIndexOf('/') + 1) + next;
+        at = next;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error,
                 Durability durability) {
-    const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     QByteArray temp;
     int fd = -1;
-    auto fail = [&](int errorNumber) {
+    auto failWith = [&](const QString& reason) {
         if (fd >= 0)
             ::close(fd);
         if (!temp.isEmpty())
             ::unlink(temp.constData());
         if (error)
-            *error = reasonFor(errorNumber);
+            *error = reason;
         return false;
     };
+    auto fail = [&](int errorNumber) { return failWith(reasonFor(errorNumber)); };
+    const std::optional<QByteArray> resolved = writtenPath(path);
+    if (!resolved)
+        return fail(ELOOP);
+    const QByteArray& target = *resolved;
+    // A file made read-only (by its owner, or one the user may not write) is not replaced,
+    // though its folder would allow it.
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    if (exists && ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                   ::access(target.constData(), W_OK) != 0))
+        return failWith(QStringLiteral("ファイルが読み取り専用です。"));
     // Runs one step unless a test makes it fail; false with errno set on failure.
     auto step = [&](WriteStep s, auto run) {
         if (const int fault = injected(s, path)) {
@@ -309,8 +343,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error,
         }
     }
     // The new file keeps the permissions of the one it replaces.
-    struct stat old {};
-    if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+    if (exists)
         ::fchmod(fd, old.st_mode & 07777);
 
     qsizetype done = 0;

@@ -42,13 +42,14 @@ std::optional<QString> readText(const QString& path);
 // error (when given) says why, in Japanese.
 bool writeText(const QString& path, const QString& text, QString* error = nullptr);
 
-// Replaces the file with exactly these bytes, or leaves it byte for byte as it was. The
-// bytes go to a new file beside it, are flushed and synced, checked for their length and
-// only then renamed over the old file; the folder is synced after. Every step's error is
-// checked, so a full disk is a failure and never an empty file. On failure, error (when
-// given) says why, in Japanese.
-// Derived files that are rebuilt when lost or damaged (the search index) skip the syncs:
-// replaced whole or not at all, but after a crash perhaps not there.
+// Replaces the file with exactly these bytes, or leaves it byte for byte as it was. A file
+// without write permission is refused, never replaced; a symbolic link stays a link, and the
+// file it leads to is the one replaced. The bytes go to a new file beside that file, are flushed
+// and synced, checked for their length and only then renamed over the old file; the folder is
+// synced after. Every step's error is checked, so a full disk is a failure and never an empty file.
+// On failure, error (when given) says why, in Japanese. Derived files that are rebuilt when lost or
+// damaged (the search index) skip the syncs: replaced whole or not at all, but after a crash
+// perhaps not there.
 enum class Durability { Synced, Cache };
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                 Durability durability = Durability::Synced);

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 TEST(TextFile, SplitsAtCrLfAndLoneCr) {
@@ -184,6 +185,57 @@ TEST(TextFile, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(textfile::writeText(longName, QStringLiteral("new")));
     EXPECT_EQ(fileBytes(longName), QByteArray("old \x93\xfa\x8b\x4c\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(TextFile, AReadOnlyFileIsRefusedAndALinkIsWrittenThrough) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // chmod 444: refused with the reason, root or not, and left as it was.
+    const QString locked = dir.filePath(QStringLiteral("locked.html"));
+    putBytes(locked, "old");
+    ASSERT_TRUE(
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QString error;
+    EXPECT_FALSE(textfile::writeBytes(locked, "new", &error));
+    EXPECT_EQ(error, QStringLiteral("ファイルが読み取り専用です。"));
+    EXPECT_EQ(fileBytes(locked), QByteArray("old"));
+
+    // A link into another folder (a dotfiles folder), one by a relative path through another
+    // link, and one whose file is not there yet: each stays a link, the file it leads to
+    // takes the bytes, and nothing is left beside either.
+    const QString dotfiles = dir.filePath(QStringLiteral("dotfiles"));
+    const QString program = dir.filePath(QStringLiteral("program"));
+    QDir().mkpath(dotfiles);
+    QDir().mkpath(program);
+    putBytes(dotfiles + QStringLiteral("/kovrane4.ini"), "old settings");
+    ASSERT_TRUE(QFile::link(dotfiles + QStringLiteral("/kovrane4.ini"),
+                            program + QStringLiteral("/kovrane4.ini")));
+    ASSERT_EQ(::symlink("kovrane4.ini", QFile::encodeName(program + "/second.ini").constData()), 0);
+    ASSERT_TRUE(QFile::link(dotfiles + QStringLiteral("/later.ini"),
+                            program + QStringLiteral("/later.ini")));
+    for (const char* name : {"kovrane4.ini", "second.ini", "later.ini"}) {
+        SCOPED_TRACE(name);
+        const QString link = program + u'/' + QLatin1String(name);
+        const QString file = QFileInfo(link).canonicalFilePath().isEmpty()
+                                 ? QFileInfo(link).symLinkTarget()
+                                 : QFileInfo(link).canonicalFilePath();
+        const QByteArray bytes = QByteArray("new ") + name;
+        ASSERT_TRUE(textfile::writeBytes(link, bytes, &error)) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(fileBytes(file), bytes);
+        EXPECT_EQ(fileBytes(link), bytes);
+    }
+    EXPECT_EQ(QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot |
+                                      QDir::System),
+              QStringList({QStringLiteral("kovrane4.ini"), QStringLiteral("later.ini"),
+                           QStringLiteral("second.ini")}));
+    EXPECT_EQ(QDir(dotfiles).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("kovrane4.ini"), QStringLiteral("later.ini")}));
+
+    // Links in a circle: refused, nothing made.
+    ASSERT_EQ(::symlink("b", QFile::encodeName(dir.filePath(QStringLiteral("a"))).constData()), 0);
+    ASSERT_EQ(::symlink("a", QFile::encodeName(dir.filePath(QStringLiteral("b"))).constData()), 0);
+    EXPECT_FALSE(textfile::writeBytes(dir.filePath(QStringLiteral("a")), "x"));
 }
 
 namespace {
