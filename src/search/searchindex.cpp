@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -31,7 +33,7 @@ using Found = SearchIndex::Found;
 namespace {
 
 // The number changes with the folding: an index folded otherwise is built again.
-constexpr char kMagic[8] = {'Z', 'R', 'S', 'I', 'D', 'X', '0', '6'};
+constexpr char kMagic[8] = {'Z', 'R', 'S', 'I', 'D', 'X', '0', '7'};
 #ifdef MADV_POPULATE_READ
 constexpr int kPopulateRead = MADV_POPULATE_READ;
 #else
@@ -55,6 +57,131 @@ void mapAtOnce(const char* from, qsizetype size) {
     ::madvise(reinterpret_cast<void*>(start), std::size_t(quintptr(from) + quintptr(size) - start),
               kPopulateRead);
 }
+
+// A 64-bit hash of bytes: the index file keeps one for its table and letter bits and one for
+// each day's texts, so that bytes another program changed are never taken for the diary's.
+// It is read for every search, so it goes at memory speed: eight 64-bit lanes, each taking
+// its eight bytes of every 64 as (d ^ k).low32 * (d ^ k).high32 plus its neighbour's d (the
+// accumulation of XXH3), then mixed down. The SSE2 form and the plain one give the same.
+constexpr quint64 kHashKeys[8] = {
+    0xBE4BA423396CFEB8ull, 0x1CAD21F72C81017Cull, 0xDB979083E96DD4DEull, 0x1F67B3B7A4A44072ull,
+    0x78E5C0CC4EE679CBull, 0x2172FFCC7DD05A82ull, 0x8E2443F7744608B8ull, 0x4C263A81E69035E0ull};
+
+quint64 mix64(quint64 h, quint64 w) {
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 31);
+}
+
+quint64 hashBytes(const char* p, std::size_t n) {
+    quint64 lane[8] = {0x9E3779B97F4A7C15ull ^ n, 1, 2, 3, 4, 5, 6, 7};
+    std::size_t i = 0;
+#ifdef __SSE2__
+    __m128i acc[4], key[4];
+    for (int j = 0; j < 4; ++j) {
+        acc[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane + 2 * j));
+        key[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kHashKeys + 2 * j));
+    }
+    for (; i + 64 <= n; i += 64) {
+        for (int j = 0; j < 4; ++j) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * j));
+            const __m128i dk = _mm_xor_si128(d, key[j]);
+            const __m128i product = _mm_mul_epu32(dk, _mm_shuffle_epi32(dk, 0xB1));
+            acc[j] = _mm_add_epi64(acc[j], _mm_add_epi64(product, _mm_shuffle_epi32(d, 0x4E)));
+        }
+    }
+    for (int j = 0; j < 4; ++j)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lane + 2 * j), acc[j]);
+#endif
+    for (; i + 64 <= n; i += 64) {
+        quint64 d[8];
+        std::memcpy(d, p + i, 64);
+        for (int j = 0; j < 8; ++j) {
+            const quint64 dk = d[j] ^ kHashKeys[j];
+            lane[j] += (dk & 0xFFFFFFFFu) * (dk >> 32) + d[j ^ 1];
+        }
+    }
+    quint64 h = 0;
+    for (const quint64 l : lane)
+        h = mix64(h, l);
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        h = mix64(h, w);
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, p + i, n - i);
+    return mix64(mix64(h, tail), n);
+}
+
+// The mapping of the index file, which another program may cut short while it is in use: a
+// page past the file's new end raises SIGBUS when read. The handler puts zero pages in the
+// mapping's place and marks it damaged; the read then gives zeros, the search ends, and the
+// index is read again.
+namespace mapguard {
+
+struct Range {
+    std::atomic<quintptr> start{0};
+    std::atomic<std::size_t> length{0};
+    std::atomic<bool> damaged{false};
+};
+Range ranges[8];
+struct sigaction previous {};
+
+void onBusError(int signal, siginfo_t* info, void* context) {
+    const quintptr at = quintptr(info->si_addr);
+    for (Range& r : ranges) {
+        const quintptr start = r.start.load();
+        const std::size_t length = r.length.load();
+        if (start != 0 && at >= start && at - start < length) {
+            ::mmap(reinterpret_cast<void*>(start), length, PROT_READ,
+                   MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            r.damaged = true;
+            return;
+        }
+    }
+    // Not the index: as it would have been without this handler.
+    if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
+        previous.sa_sigaction(signal, info, context);
+    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signal);
+    } else {
+        ::signal(SIGBUS, SIG_DFL); // the access faults again and ends the program
+    }
+}
+
+// Watches a mapping; the slot to ask and to end it with, or -1 when all are taken.
+int watch(const void* start, std::size_t length) {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &previous);
+    });
+    for (int i = 0; i < int(std::size(ranges)); ++i) {
+        quintptr none = 0;
+        if (ranges[i].start.compare_exchange_strong(none, quintptr(start))) {
+            ranges[i].damaged = false;
+            ranges[i].length = length;
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool damaged(int slot) {
+    return slot >= 0 && ranges[slot].damaged.load();
+}
+
+void end(int slot) {
+    if (slot < 0)
+        return;
+    ranges[slot].length = 0;
+    ranges[slot].start = 0;
+}
+
+} // namespace mapguard
 
 bool digits(const char* s, int n) {
     for (int i = 0; i < n; ++i) {
@@ -163,6 +290,10 @@ quint32 dateNumber(const QString& date) {
     return quint32(year * 10000 + month * 100 + day);
 }
 
+SearchIndex::FileSeen seen(const struct stat& st) {
+    return {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), modified(st), changed(st)};
+}
+
 // Reading the index file: each read checks that it stays inside the file.
 class Reader {
 public:
@@ -194,6 +325,7 @@ private:
 // One entry of the table, without padding, so that the file holds no stray bytes.
 struct TableRow {
     qint64 mtime, size, ctime;
+    quint64 foldedHash, textHash; // of the folded text; of the title and the body
     quint32 date, titleAt, titleLength, bodyAt, bodyLength, foldedAt, foldedLength, lettersAt;
 };
 
@@ -224,15 +356,25 @@ void addLetters(const QByteArray& folded, QByteArray& letters, bool word = false
 bool holdsLetters(const QByteArray& letters, const QByteArray& wanted) {
     if (letters.size() != kLetterBytes)
         return true;
-    const auto* have = reinterpret_cast<const quint64*>(letters.constData());
-    const auto* want = reinterpret_cast<const quint64*>(wanted.constData());
-    for (int i = 0; i < kLetterBytes / 8; ++i) {
-        if ((have[i] & want[i]) != want[i])
+    // The bits lie in the file wherever its header ends: read eight bytes at a time as they
+    // stand, aligned or not.
+    const char* have = letters.constData();
+    const char* want = wanted.constData();
+    for (int i = 0; i < kLetterBytes; i += 8) {
+        quint64 h, w;
+        std::memcpy(&h, have + i, 8);
+        std::memcpy(&w, want + i, 8);
+        if ((h & w) != w)
             return false;
     }
     return true;
 }
-static_assert(sizeof(TableRow) == 56);
+static_assert(sizeof(TableRow) == 72);
+
+quint64 textHashOf(const QByteArray& title, const QByteArray& body) {
+    return hashBytes(title.constData(), std::size_t(title.size())) * 31 ^
+           hashBytes(body.constData(), std::size_t(body.size()));
+}
 
 template <class T> void putValue(QByteArray& out, const T& value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -356,6 +498,7 @@ SearchIndex::SearchIndex(const QString& dayPageRoot, const QString& extension,
 
 SearchIndex::~SearchIndex() {
     m_entries.clear(); // before the mapping their bytes may point into
+    mapguard::end(m_guard);
 }
 
 QString SearchIndex::indexPathFor(const QString& programDir, bool installed,
@@ -377,28 +520,48 @@ void SearchIndex::load() {
     auto file = std::make_unique<QFile>(m_file);
     if (!file->open(QIODevice::ReadOnly))
         return;
-    const qint64 size = file->size();
+    struct stat st {};
+    if (::fstat(file->handle(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const qint64 size = qint64(st.st_size);
     const uchar* data = size > 0 ? file->map(0, size) : nullptr;
     if (!data)
         return;
+    const int slot = mapguard::watch(data, std::size_t(size));
+    const auto drop = [&] {
+        mapguard::end(slot);
+        file->unmap(const_cast<uchar*>(data));
+    };
     Reader r(data, size);
     const char* at = nullptr;
     quint32 rootLength = 0, extLength = 0, count = 0;
+    quint64 tableHash = 0;
     if (!r.bytes(8, at) || std::memcmp(at, kMagic, 8) != 0 || !r.take(rootLength) ||
         !r.bytes(rootLength, at) || QString::fromUtf8(at, rootLength) != m_root ||
         !r.take(extLength) || !r.bytes(extLength, at) ||
-        QString::fromUtf8(at, extLength) != m_extension || !r.take(count) ||
-        qint64(count) * qint64(sizeof(TableRow)) > size)
-        return;
+        QString::fromUtf8(at, extLength) != m_extension || !r.take(count) || !r.take(tableHash) ||
+        qint64(count) * qint64(sizeof(TableRow) + kLetterBytes) > size)
+        return drop();
+    const char* table = nullptr;
+    if (!r.bytes(qint64(count) * qint64(sizeof(TableRow)), table))
+        return drop();
     std::vector<TableRow> rows(count);
-    for (TableRow& row : rows) {
-        if (!r.take(row))
-            return;
-    }
+    if (count > 0)
+        std::memcpy(rows.data(), table, std::size_t(count) * sizeof(TableRow));
     quint64 blobLength = 0;
     const char* blob = nullptr;
     if (!r.take(blobLength) || !r.bytes(qint64(blobLength), blob) || r.position() != size)
-        return;
+        return drop();
+    // The letter bits lie first in the blob, one block a day in the order of the table; they
+    // and the table are read by every search, and checked once here.
+    const quint64 lettersEnd = quint64(count) * kLetterBytes;
+    if (lettersEnd > blobLength)
+        return drop();
+    mapAtOnce(blob, qsizetype(lettersEnd));
+    if ((hashBytes(table, std::size_t(count) * sizeof(TableRow)) ^
+         hashBytes(blob, std::size_t(lettersEnd))) != tableHash ||
+        mapguard::damaged(slot))
+        return drop();
     std::vector<Dated> entries;
     entries.reserve(count);
     quint32 last = 0;
@@ -408,23 +571,24 @@ void SearchIndex::load() {
         out = QByteArray::fromRawData(blob + from, length);
         return true;
     };
-    for (const TableRow& row : rows) {
-        Entry e{row.mtime, row.size, row.ctime, {}, {}, {}, {}};
-        if (!slice(row.lettersAt, kLetterBytes, e.letters))
-            return;
+    for (quint32 i = 0; i < count; ++i) {
+        const TableRow& row = rows[i];
+        Entry e;
+        e.mtime = row.mtime;
+        e.size = row.size;
+        e.ctime = row.ctime;
+        e.foldedHash = row.foldedHash;
+        e.textHash = row.textHash;
+        if (row.lettersAt != quint64(i) * kLetterBytes ||
+            !slice(row.lettersAt, kLetterBytes, e.letters))
+            return drop();
         if (row.date <= last || !slice(row.titleAt, row.titleLength, e.title) ||
             !slice(row.bodyAt, row.bodyLength, e.body) ||
             !slice(row.foldedAt, row.foldedLength, e.folded))
-            return;
+            return drop();
         last = row.date;
         entries.push_back({row.date, std::move(e)});
     }
-    // The letter bits, at the start, are read by every search: their pages are mapped at
-    // once rather than one fault at a time. Texts are read only where the bits allow.
-    quint64 lettersEnd = 0;
-    for (const TableRow& row : rows)
-        lettersEnd = std::max(lettersEnd, quint64(row.lettersAt) + kLetterBytes);
-    mapAtOnce(blob, qsizetype(lettersEnd));
     quint64 textsFrom = blobLength, textsEnd = 0;
     for (const TableRow& row : rows) {
         textsFrom = std::min<quint64>(textsFrom, row.titleAt);
@@ -434,12 +598,50 @@ void SearchIndex::load() {
     m_textsSize = textsEnd > textsFrom ? qsizetype(textsEnd - textsFrom) : 0;
     m_entries = std::move(entries);
     m_mapped = std::move(file);
+    m_guard = slot;
+    m_fileSeen = seen(st);
+    m_written.reset();
     m_dirty = false;
+}
+
+bool SearchIndex::fileChangedUnderUs() const {
+    struct stat named {};
+    const bool there = ::stat(QFile::encodeName(m_file).constData(), &named) == 0;
+    if (m_written) // the file this program wrote last: any other in its place, or it changed
+        return !there || !(seen(named) == *m_written);
+    if (!m_mapped)
+        return false;
+    struct stat mapped {};
+    if (::fstat(m_mapped->handle(), &mapped) != 0 || !(seen(mapped) == m_fileSeen))
+        return true; // written in place, cut short
+    return !there || named.st_dev != mapped.st_dev || named.st_ino != mapped.st_ino;
+}
+
+bool SearchIndex::damaged() const {
+    return m_damaged.load() || mapguard::damaged(m_guard);
+}
+
+void SearchIndex::forget() {
+    // Texts that do not match their hashes: the file is built again from the pages rather
+    // than read once more.
+    m_skipFile = m_damaged.load();
+    m_entries.clear();
+    m_written.reset();
+    m_textsFrom = nullptr;
+    m_textsSize = 0;
+    mapguard::end(m_guard);
+    m_guard = -1;
+    m_mapped.reset();
+    m_damaged = false;
+    m_loaded = false;
 }
 
 SearchIndex::Entry SearchIndex::readPage(quint32 date, qint64 mtime, qint64 size,
                                          qint64 ctime) const {
-    Entry e{mtime, size, ctime, {}, {}, {}, {}};
+    Entry e;
+    e.mtime = mtime;
+    e.size = size;
+    e.ctime = ctime;
     const auto bytes = textfile::readBytes(pagePath(date));
     if (!bytes)
         return e;
@@ -449,6 +651,9 @@ SearchIndex::Entry SearchIndex::readPage(quint32 date, qint64 mtime, qint64 size
     e.body = page.body.toUtf8();
     e.folded = FoldForSearch(title).toUtf8() + '\n' + FoldForSearch(page.body).toUtf8();
     addLetters(e.folded, e.letters);
+    e.foldedHash = hashBytes(e.folded.constData(), std::size_t(e.folded.size()));
+    e.textHash = textHashOf(e.title, e.body);
+    e.checked = Entry::FoldedChecked | Entry::TextChecked;
     return e;
 }
 
@@ -458,12 +663,19 @@ SearchIndex::Refresh SearchIndex::refresh(const std::function<void(int, int)>& p
 }
 
 QList<SearchHit> SearchIndex::refreshAndSearch(const QStringList& words, Refresh* refreshed) {
-    Refresh result = loadFirst();
+    // The pages are looked at while the index file is read and searched.
     std::vector<Found> pages;
     std::thread scanner([&] { pages = scanPages(m_root, m_extension); });
+    Refresh result = loadFirst();
     QList<SearchHit> hits = search(words);
     scanner.join();
+    if (damaged()) { // the file changed while it was searched: read again, whatever it holds
+        forget();
+        result = loadFirst();
+    }
+    const bool rebuilt = result.rebuilt;
     result = bringUpTo(pages, result, {});
+    result.rebuilt = rebuilt;
     if (result.read > 0 || result.removed > 0)
         hits = search(words);
     if (refreshed)
@@ -471,10 +683,36 @@ QList<SearchHit> SearchIndex::refreshAndSearch(const QStringList& words, Refresh
     return hits;
 }
 
+QList<SearchHit>
+SearchIndex::refreshIfNeededAndSearch(const QStringList& words, bool look,
+                                      const std::function<void(int, int)>& progress,
+                                      Refresh* refreshed) {
+    if (look || fileChangedUnderUs() || damaged()) {
+        const Refresh r = refresh(progress);
+        if (refreshed)
+            *refreshed = r;
+    }
+    QList<SearchHit> hits = search(words);
+    if (damaged()) { // cut short or changed while searched: once more, from what is there
+        forget();
+        const Refresh r = refresh(progress);
+        if (refreshed)
+            *refreshed = r;
+        hits = search(words);
+    }
+    return hits;
+}
+
 SearchIndex::Refresh SearchIndex::loadFirst() {
     Refresh result;
+    // An index another program changed under this one (written in place, cut short, put in
+    // its place) is read again, and rebuilt when it is no index of this diary.
+    if (m_loaded && (fileChangedUnderUs() || damaged()))
+        forget();
     if (!m_loaded) {
-        load();
+        if (!std::exchange(m_skipFile, false))
+            load();
+        m_loaded = true;
         result.rebuilt = !m_mapped;
         m_dirty = m_dirty || result.rebuilt;
     }
@@ -610,6 +848,15 @@ QList<SearchHit> SearchIndex::searchDays(const Query& query, std::size_t from,
         const Entry& e = m_entries[i].entry;
         if (!holdsLetters(e.letters, query.wanted))
             continue;
+        // Texts of the file are taken only as they were written: bytes changed since (by
+        // another program, or cut short to zeros) damage the index, which is read again.
+        if (!(e.checked & Entry::FoldedChecked)) {
+            if (hashBytes(e.folded.constData(), std::size_t(e.folded.size())) != e.foldedHash) {
+                m_damaged = true;
+                continue;
+            }
+            e.checked |= Entry::FoldedChecked;
+        }
         int matches = 0;
         bool all = true;
         for (const QByteArray& needle : query.needles) {
@@ -646,6 +893,13 @@ QList<SearchHit> SearchIndex::searchDays(const Query& query, std::size_t from,
     hits.reserve(qsizetype(found.size()));
     for (const Match& f : found) {
         const Entry& e = f.day->entry;
+        if (!(e.checked & Entry::TextChecked)) {
+            if (textHashOf(e.title, e.body) != e.textHash) {
+                m_damaged = true;
+                continue;
+            }
+            e.checked |= Entry::TextChecked;
+        }
         SearchHit hit;
         hit.date = dateText(f.day->date);
         hit.title = QString::fromUtf8(e.title);
@@ -681,6 +935,9 @@ QByteArray SearchIndex::serialized() const {
     putValue(out, quint32(ext.size()));
     out += ext;
     putValue(out, quint32(m_entries.size()));
+    const qsizetype tableHashAt = out.size();
+    putValue(out, quint64(0)); // filled in below
+    const qsizetype tableAt = out.size();
     // The folded texts first, side by side: a search reads them and nothing else, except
     // the titles and bodies of the days it finds.
     QByteArray blob;
@@ -693,7 +950,8 @@ QByteArray SearchIndex::serialized() const {
     rows.reserve(std::size_t(m_entries.size()));
     quint32 lettersLength = 0;
     for (const Dated& d : m_entries) {
-        rows.push_back({d.entry.mtime, d.entry.size, d.entry.ctime, d.date, 0, 0, 0, 0, 0, 0, 0});
+        rows.push_back({d.entry.mtime, d.entry.size, d.entry.ctime, d.entry.foldedHash,
+                        d.entry.textHash, d.date, 0, 0, 0, 0, 0, 0, 0});
         add(d.entry.letters, rows.back().lettersAt, lettersLength);
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -703,6 +961,10 @@ QByteArray SearchIndex::serialized() const {
         add(m_entries[i].entry.body, rows[i].bodyAt, rows[i].bodyLength);
         putValue(out, rows[i]);
     }
+    const quint64 tableHash =
+        hashBytes(out.constData() + tableAt, std::size_t(out.size() - tableAt)) ^
+        hashBytes(blob.constData(), std::size_t(m_entries.size()) * kLetterBytes);
+    std::memcpy(out.data() + tableHashAt, &tableHash, sizeof tableHash);
     putValue(out, quint64(blob.size()));
     out += blob;
     return out;
@@ -716,6 +978,9 @@ bool SearchIndex::save(QString* error) {
     const QByteArray bytes = serialized();
     if (!textfile::writeBytes(m_file, bytes, error, textfile::Durability::Cache))
         return false;
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_file).constData(), &st) == 0)
+        m_written = seen(st);
     m_dirty = false;
     return true;
 }

@@ -6,8 +6,10 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,12 @@ public:
     // refresh() and search() at once: the pages are looked at on another thread while the
     // index as it was is searched, and the search runs again only if a page changed.
     QList<SearchHit> refreshAndSearch(const QStringList& words, Refresh* refreshed = nullptr);
+    // search(), after a refresh() when asked to look, or when the index file changed under
+    // this index (another program wrote it in place, cut it short or put another in its
+    // place); a search that ran into such a change runs again once the file is read anew.
+    QList<SearchHit> refreshIfNeededAndSearch(const QStringList& words, bool look,
+                                              const std::function<void(int, int)>& progress = {},
+                                              Refresh* refreshed = nullptr);
     // One day's page was written or removed by the program: reads it again now.
     void pageChanged(const QString& date);
     // The days holding every word (folded, as SearchWords gives them), newest first.
@@ -57,7 +65,11 @@ public:
                                 const QString& xdgCacheHome, const QString& home);
     static constexpr const char* fileName = "search.idx";
 
-    struct Found; // a day page on disk: its date, time and size
+    struct Found;     // a day page on disk: its date, time and size
+    struct FileSeen { // the index file as this index last knew it
+        qint64 device = 0, inode = 0, size = 0, mtime = 0, ctime = 0;
+        bool operator==(const FileSeen&) const = default;
+    };
 
 private:
     // One day page: UTF-8 texts, pointing into the mapped index file or held anew.
@@ -65,6 +77,11 @@ private:
         qint64 mtime = 0; // nanoseconds
         qint64 size = 0;
         qint64 ctime = 0; // nanoseconds
+        // Hashes of the folded text and of the title and body, as written; checked the first
+        // time each is used.
+        quint64 foldedHash = 0, textHash = 0;
+        enum : quint8 { FoldedChecked = 1, TextChecked = 2 };
+        mutable quint8 checked = 0;
         QByteArray title, body;
         QByteArray folded; // the folded title, "\n", the folded body
         // Which characters and neighbouring pairs the folded text holds, one bit each by a
@@ -85,6 +102,10 @@ private:
     Entry readPage(quint32 date, qint64 mtime, qint64 size, qint64 ctime) const;
     QString pagePath(quint32 date) const;
     QByteArray serialized() const;
+    bool fileChangedUnderUs() const;
+    bool damaged() const;
+    // Lets go of the entries and the mapped file, to be loaded again.
+    void forget();
 
     QString m_root, m_extension, m_file;
     std::unique_ptr<QFile> m_mapped; // the index file, while its bytes are in use
@@ -100,4 +121,9 @@ private:
     void remove(quint32 date);
     bool m_loaded = false;
     bool m_dirty = false;
+    int m_guard = -1;                      // the watch on the mapping, see the source
+    mutable std::atomic<bool> m_damaged{}; // a text read did not match its hash
+    bool m_skipFile = false;               // rebuilt from the pages at the next load
+    FileSeen m_fileSeen;                   // of the mapped file
+    std::optional<FileSeen> m_written;     // of the file this index wrote last
 };

@@ -92,15 +92,18 @@ SharedSearchIndex::Result SharedSearchIndex::search(const QStringList& words,
         m_index = std::make_unique<SearchIndex>(m_root, m_extension, m_file);
         stopWatching();
     }
-    if (m_watched.isEmpty() || changedSinceLastLook()) {
-        // Watched first: a change made while the pages are looked at shows next time.
-        watchFolders();
-        result.refresh = m_index->refresh(progress);
+    const bool look = m_watched.isEmpty() || changedSinceLastLook();
+    if (look)
+        watchFolders(); // first: a change made while the pages are looked at shows next time
+    SearchIndex::Refresh refreshed;
+    refreshed.pages = -1;
+    result.hits = m_index->refreshIfNeededAndSearch(words, look, progress, &refreshed);
+    if (refreshed.pages >= 0) {
+        result.refresh = refreshed;
         result.looked = true;
-        if (m_watch >= 0)
-            watchFolders(); // month folders that came with this look
     }
-    result.hits = m_index->search(words);
+    if (look && m_watch >= 0)
+        watchFolders(); // month folders that came with this look
     return result;
 }
 

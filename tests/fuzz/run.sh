@@ -4,8 +4,8 @@
 #
 #   tests/fuzz/run.sh [seconds] [target...]
 #
-# Targets: daypage_reader daypage_roundtrip decodemarkup textfile_lines topicfile settings (all by
-# default). The grown corpus stays in build-fuzz/corpus/<target>, inputs that crash or break a
+# Targets: daypage_reader daypage_roundtrip decodemarkup textfile_lines topicfile settings
+# searchindex (all by default). The grown corpus stays in build-fuzz/corpus/<target>, inputs that crash or break a
 # property in build-fuzz/findings/<target>, each run's output in build-fuzz/<target>.log.
 # Exits non-zero when a target found something.
 set -uo pipefail
@@ -24,12 +24,14 @@ if ! cmake --build "$build" -j "${FUZZ_JOBS:-1}" >"$build/build.log" 2>&1; then
 fi
 
 declare -A dict=([daypage_reader]=markup [daypage_roundtrip]=markup [decodemarkup]=markup
-                 [textfile_lines]=textfile [topicfile]=topicfile [settings]=settings)
+                 [textfile_lines]=textfile [topicfile]=topicfile [settings]=settings
+                 [searchindex]=searchindex)
 declare -A seeds=([daypage_reader]=daypage [textfile_lines]=textfile [topicfile]=topicfile
-                  [settings]=settings)
+                  [settings]=settings [searchindex]=searchindex)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
-    targets=(daypage_reader daypage_roundtrip decodemarkup textfile_lines topicfile settings)
+    targets=(daypage_reader daypage_roundtrip decodemarkup textfile_lines topicfile settings
+             searchindex)
 
 status=0
 for target in "${targets[@]}"; do

@@ -3,6 +3,7 @@
 #include "search/fold.h"
 #include "search/searchcommand.h"
 #include "search/searchindex.h"
+#include "search/sharedindex.h"
 
 #include <QDate>
 #include <QDir>
@@ -183,6 +184,56 @@ TEST_F(SearchTest, APageRewrittenInPlaceKeepingItsSizeAndTimeIsSearchedByItsNewT
     ASSERT_EQ(after.st_size, before.st_size);
     EXPECT_EQ(found(u"学校"_s), QStringList());
     EXPECT_EQ(found(u"学行"_s), QStringList{u"2002/06/14"_s});
+}
+
+TEST_F(SearchTest, AnIndexChangedUnderTheProgramIsReadAgainNeverCrashingNorAnsweringWrong) {
+    write(u"2002/06/14"_s, u"a"_s, u"りんご"_s);
+    write(u"2002/06/15"_s, u"b"_s, u"みかん"_s);
+    EXPECT_EQ(found(u"りんご"_s), QStringList{u"2002/06/14"_s});
+    const QByteArray whole = textfile::readBytes(indexFile).value();
+    const auto dates = [](const QList<SearchHit>& hits) {
+        QStringList out;
+        for (const SearchHit& hit : hits)
+            out.append(hit.date + u' ' + hit.title);
+        return out;
+    };
+    const QStringList apple{u"2002/06/14 a"_s};
+    // Another program writes the file in place, as the search window holds it: cut short,
+    // emptied, junk of the same size, junk in the texts only.
+    QByteArray textsJunk = whole;
+    textsJunk.replace(u"りんご"_s.toUtf8(), u"ごりら"_s.toUtf8());
+    ASSERT_NE(textsJunk, whole);
+    const QList<QByteArray> changes = {whole.left(whole.size() / 2), QByteArray(),
+                                       QByteArray(whole.size(), '\x5a'), textsJunk};
+    for (const QByteArray& change : changes) {
+        SCOPED_TRACE(change.size());
+        SharedSearchIndex window;
+        window.setPlace(root, u".html"_s, indexFile, true);
+        ASSERT_EQ(dates(window.search(SearchWords(u"りんご"_s)).hits), apple);
+        QFile file(indexFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(change.size()));
+        ASSERT_EQ(file.write(change), change.size());
+        file.close();
+        EXPECT_EQ(dates(window.search(SearchWords(u"りんご"_s)).hits), apple);
+        EXPECT_EQ(dates(window.search(SearchWords(u"みかん"_s)).hits),
+                  QStringList{u"2002/06/15 b"_s});
+        ASSERT_TRUE(window.save());
+        ASSERT_TRUE(textfile::writeBytes(indexFile, whole));
+    }
+
+    // Cut short between the look at the file and the search itself: the read past the new end
+    // gives zeros rather than ending the program, and the search is made again.
+    SearchIndex index(root, u".html"_s, indexFile);
+    index.refresh();
+    ASSERT_TRUE(QFile::resize(indexFile, 0));
+    EXPECT_TRUE(index.search(SearchWords(u"りんご"_s)).isEmpty()); // what zeros hold
+    EXPECT_EQ(dates(index.refreshIfNeededAndSearch(SearchWords(u"りんご"_s), false)), apple);
+    // The command line, on an index whose texts were changed: answers as the pages do.
+    ASSERT_TRUE(textfile::writeBytes(indexFile, textsJunk));
+    SearchIndex command(root, u".html"_s, indexFile);
+    EXPECT_EQ(dates(command.refreshAndSearch(SearchWords(u"りんご"_s))), apple);
+    EXPECT_TRUE(command.refreshAndSearch(SearchWords(u"ごりら"_s)).isEmpty());
 }
 
 namespace {
