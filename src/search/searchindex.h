@@ -25,9 +25,13 @@ struct SearchHit {
 };
 
 // The search index of the day pages under one root ("root/Diary/YYYY_MM/MM_DD.ext"): for
-// each page its file times (modified and changed) and size, its title and body as the reader gives
-// them back, and both folded for matching. It is derived data, kept in a file of its own that may
-// be deleted at any time; a file that is missing, damaged or of another root is rebuilt.
+// each page its file times (modified and changed) and size, its title and body as the reader
+// gives them back, and both folded for matching. It is derived data, kept in a file of its own
+// that may be deleted at any time; a file that is missing, damaged or of another root is
+// rebuilt. The file is mapped, not read: what another program does to it while it is mapped
+// (writes it in place, cuts it short, puts another in its place) is noticed by its times and
+// by hashes of its table, letter bits and texts, a read past a new end gives zeros rather
+// than SIGBUS, and the file is then read again, or built again from the pages.
 class SearchIndex {
 public:
     SearchIndex(const QString& dayPageRoot, const QString& extension, const QString& indexFile);
