@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -177,6 +178,7 @@ void SearchDialog::start() {
     }
     const QStringList words = SearchWords(m_field->text());
     if (words.isEmpty()) {
+        m_openWhenShown = false;
         m_model.setHits({});
         m_count->clear();
         m_shownWords.clear();
@@ -229,6 +231,8 @@ void SearchDialog::finished(const QStringList& words, int serial, QList<SearchHi
     if (days > 0)
         m_list->setCurrentIndex(m_model.index(0));
     emit resultsShown();
+    if (std::exchange(m_openWhenShown, false) && days > 0)
+        chooseCurrent();
 }
 
 void SearchDialog::chooseCurrent() {
@@ -245,7 +249,10 @@ bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter) {
             if (watched == m_field && (m_pause->isActive() || m_running)) {
-                m_pause->stop(); // the words typed last are searched first
+                // The words typed last are searched first, and their first day opened: never
+                // a day of the results still shown for the words before.
+                m_pause->stop();
+                m_openWhenShown = true;
                 start();
                 return true;
             }

@@ -73,7 +73,8 @@ private:
     QProgressBar* m_progress;
     QTimer* m_pause;
     bool m_running = false;
-    bool m_again = false; // the text changed while a search ran
+    bool m_again = false;         // the text changed while a search ran
+    bool m_openWhenShown = false; // Enter came before the results of the words typed
     int m_serial = 0;
     QStringList m_shownWords;
 };

@@ -236,6 +236,25 @@ TEST_F(SearchTest, AnIndexChangedUnderTheProgramIsReadAgainNeverCrashingNorAnswe
     EXPECT_TRUE(command.refreshAndSearch(SearchWords(u"ごりら"_s)).isEmpty());
 }
 
+TEST_F(SearchTest, OverlappingMatchesCountOnceAndAnOpenWindowSeesPagesRewrittenInPlace) {
+    write(u"2002/06/14"_s, u"t"_s, u"wwww"_s);
+    SharedSearchIndex window;
+    window.setPlace(root, u".html"_s, indexFile, true);
+    const QList<SearchHit> hits = window.search(SearchWords(u"ww"_s)).hits;
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits[0].matches, 2);
+    // Another program rewrites the page in place while the window is open.
+    {
+        QFile page(pagePath(u"2002/06/14"_s));
+        ASSERT_TRUE(page.open(QIODevice::ReadWrite));
+        const QByteArray bytes = page.readAll().replace("wwww", "xxxx");
+        ASSERT_TRUE(page.seek(0));
+        page.write(bytes);
+    }
+    EXPECT_TRUE(window.search(SearchWords(u"ww"_s)).hits.isEmpty());
+    EXPECT_EQ(window.search(SearchWords(u"xxxx"_s)).hits.size(), 1);
+}
+
 namespace {
 
 std::vector<textfile::WriteStep> indexSteps;
@@ -462,6 +481,11 @@ TEST_F(SearchCommandTest, PrintsDaysNewestFirstAndExitsAsGrepDoes) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.isEmpty());
+
+    // A page only deleted is gone from the next search.
+    ASSERT_TRUE(QFile::remove(pagePath(u"2002/06/15"_s)));
+    r = run({u"ガッコウ"_s});
+    EXPECT_EQ(r.out, u"2002/06/14\tタブ のある題\tｶﾞｯｺｳの 話\n"_s);
 
     r = run({u"　"_s});
     EXPECT_EQ(r.code, 2);

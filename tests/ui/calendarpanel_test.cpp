@@ -221,6 +221,12 @@ TEST_F(CalendarTest, HolidaysTakeTheSundayColoursAndSayTheirNames) {
     auto* cell5 = control("Label11_5");
     EXPECT_EQ(cell5->accessibleName(), QStringLiteral("3日 憲法記念日を選ぶ"));
     EXPECT_EQ(control("Label11_9")->accessibleName(), QStringLiteral("7日を選ぶ"));
+    // May of the next year has its own names, not those kept for May 2019: the 1st (a
+    // Friday, cell 5) is a working day, the 6th (cell 10) a substitute holiday.
+    showMonth(QStringLiteral("2020/05"));
+    EXPECT_EQ(control("Label11_5")->accessibleName(), QStringLiteral("1日を選ぶ"));
+    EXPECT_EQ(control("Label11_10")->accessibleName(), QStringLiteral("6日 振替休日を選ぶ"));
+    showMonth(QStringLiteral("2019/05"));
 
     // Resting on a holiday: its name where the day's status stands, the hover colour on
     // the cell; moving on puts the status back.

@@ -165,3 +165,33 @@ TEST_F(SearchWindowTest, ASwitchOfTheOutputModeWhileOpenSearchesThePagesWhereThe
     EXPECT_EQ(dialog->results().index(0).data(SearchResultModel::DateRole).toString(),
               QStringLiteral("2002/05/21"));
 }
+
+TEST_F(SearchWindowTest, WordsTypedWhileASearchRunsAreSearchedAndAnEarlyEnterOpensTheirDay) {
+    writeDay(diaryDir, QStringLiteral("2001/04/01"), QStringLiteral("入学"),
+             QStringLiteral("桜が咲いた。"));
+    writeDay(diaryDir, QStringLiteral("2002/05/20"), QStringLiteral("運動会"),
+             QStringLiteral("学校で運動会。"));
+    SearchDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("SearchText"));
+
+    // A second word while the first is searched: the second's days are what is shown.
+    field->setText(QStringLiteral("運動会"));
+    dialog->searchNow();
+    ASSERT_TRUE(dialog->searching());
+    field->setText(QStringLiteral("桜"));
+    dialog->searchNow();
+    ASSERT_TRUE(waitForResults(dialog));
+    ASSERT_EQ(dialog->results().rowCount(), 1);
+    EXPECT_EQ(dialog->results().index(0).data(SearchResultModel::DateRole).toString(),
+              QStringLiteral("2001/04/01"));
+
+    // New words and Enter at once, within the pause: the day opened is the new words' one,
+    // not the one shown for the old.
+    field->setText(QStringLiteral("学校"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_NE(window->selectedDate(), QStringLiteral("2001/04/01"));
+    ASSERT_TRUE(waitForResults(dialog));
+    EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/05/20"));
+    EXPECT_EQ(body(), QStringLiteral("学校で運動会。"));
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The built program answers `--search WORD` from the command line, with no display: the days
+# that hold the word, newest first, as date, title and line; exit 0 when found, 1 when not, 2
+# with nothing to search.
+# Usage: search_command.sh path/to/zeruriru4
+set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: $0 path/to/zeruriru4" >&2; exit 2; }
+exe=$(realpath "$1")
+work=$(mktemp -d "${TMPDIR:-/tmp}/zeruriru4-search-command.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mkdir -p "$work/program" "$work/diary/Diary/2002_06"
+cp "$exe" "$work/program/zeruriru4"
+printf '[Kovrane4]\r\nDiaryDir=%s\r\n' "$work/diary" >"$work/program/kovrane4.ini"
+page() { # DAY TITLE BODY: a day page of June 2002 as the diary writes it, in Shift-JIS
+  printf '<HTML>\r\n<HEAD>\r\n<TITLE>%s</TITLE>\r\n<!---->\r\n</HEAD>\r\n<BODY>\r\n<BASEFONT SIZE="3">%s<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n' \
+    "$2" "$3" | iconv -f UTF-8 -t CP932 >"$work/diary/Diary/2002_06/06_$1.html"
+}
+page 14 '雨の日' '学校へ行った'
+page 15 'ガッコウ' '晴れ'
+page 16 '休み' '家にいた'
+
+set +e
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$work/program/zeruriru4" --search がっこう 2>"$work/err")
+code=$?
+set -e
+[ $code -eq 0 ] || fail "exit $code for a word that is there: $(cat "$work/err")"
+want=$'2002/06/15\tガッコウ\t晴れ' # 学校 is another word
+[ "$out" = "$want" ] || fail "unexpected answer:"$'\n'"$out"$'\n'"wanted:"$'\n'"$want"
+
+set +e
+out=$("$work/program/zeruriru4" --search 学校 2>/dev/null)
+code=$?
+set -e
+[ $code -eq 0 ] && [ "$out" = $'2002/06/14\t雨の日\t学校へ行った' ] || fail "学校: exit $code, $out"
+
+set +e
+"$work/program/zeruriru4" --search ありえない言葉 >/dev/null 2>&1
+code=$?
+"$work/program/zeruriru4" --search >/dev/null 2>"$work/err"
+code2=$?
+set -e
+[ $code -eq 1 ] || fail "a word that is nowhere: exit $code"
+[ $code2 -eq 2 ] || fail "no word: exit $code2"
+grep -q '検索する言葉を指定してください' "$work/err" || fail "no word: $(cat "$work/err")"
+echo PASS
