@@ -60,7 +60,8 @@ VersionsDialog::VersionsDialog(const QString& date, const QList<Version>& versio
     m_use = buttons->addButton(QStringLiteral("この版を使う"), QDialogButtonBox::AcceptRole);
     m_use->setObjectName(QStringLiteral("VersionUse"));
     m_use->setEnabled(false);
-    m_restore = buttons->addButton(QStringLiteral("この版に戻す"), QDialogButtonBox::ActionRole);
+    m_restore =
+        buttons->addButton(QStringLiteral("この版に戻す(&R)"), QDialogButtonBox::ActionRole);
     m_restore->setObjectName(QStringLiteral("VersionRestore"));
     m_restore->setToolTip(
         QStringLiteral("保管したファイルをそのまま日記に戻します。今の日記は以前の版に残ります。"));
