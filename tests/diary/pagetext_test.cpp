@@ -26,6 +26,7 @@ TEST(PageText, UnicodeOnlyWhereThePageSaysSoAndItsBytesAgree) {
         {"declared only after the body tag", body + "<meta charset=\"utf-8\">", true},
         {"UTF-8 under a Shift_JIS meta", "<meta charset=\"Shift_JIS\">" + body, true},
         {"ASCII only", "<meta charset=\"utf-8\"><body>a&amp;b</body>", false},
+        {"neither UTF-8 nor Shift-JIS", "<body>\xE3\x81\x41\x80</body>", false},
         {"declared but not UTF-8 bytes",
          "<meta charset=\"utf-8\"><body>" + textfile::encode(text) + "</body>", false},
     };

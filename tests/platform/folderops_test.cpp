@@ -352,3 +352,31 @@ TEST_F(FolderOps, AMoveOntoAFullDiskSaysWhy) {
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                     .isEmpty());
 }
+
+TEST_F(FolderOps, AMergeOntoAFullDiskKeepsEveryFileWholeWhereItWas) {
+    // The other side of a mode switch on another, small disk: each file is copied, and one
+    // that does not fit stays whole in the source.
+    SmallDisk disk(128);
+    if (!disk.available())
+        GTEST_SKIP() << "a small disk needs root";
+    QDir().mkpath(disk.path() + u"/Diary/2002_06"_s);
+    writeFile(m_source + u"/2002_06/06_15.html"_s, QByteArray(200 * 1024, 'p'));
+    m_before = treeSnapshot(m_source);
+    QStringList left;
+    QString error;
+    EXPECT_FALSE(folderops::mergeFolder(m_source, disk.path(), &left, &error));
+    EXPECT_EQ(error, u"ディスクの空き容量が足りません。"_s);
+    // Whatever moved is whole on the disk, and whatever did not is whole where it was.
+    const QMap<QString, QByteArray> stayed = treeSnapshot(m_source);
+    const QMap<QString, QByteArray> moved = treeSnapshot(disk.path() + u"/Diary"_s);
+    for (auto it = m_before.begin(); it != m_before.end(); ++it) {
+        if (it.value() == "dir")
+            continue;
+        EXPECT_TRUE(stayed.value(it.key()) == it.value() || moved.value(it.key()) == it.value())
+            << it.key().toStdString();
+        if (moved.contains(it.key())) {
+            EXPECT_EQ(moved.value(it.key()), it.value()) << it.key().toStdString();
+        }
+    }
+    EXPECT_EQ(stayed.value(u"2002_06/06_15.html"_s), m_before.value(u"2002_06/06_15.html"_s));
+}
