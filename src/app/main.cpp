@@ -11,7 +11,66 @@
 #include <cstdio>
 #include <dlfcn.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
+
+// The options QGuiApplication and QApplication read themselves, with one dash or two.
+bool isQtOption(QStringView name) {
+    static const QStringList names = {u"platform"_s,
+                                      u"platformpluginpath"_s,
+                                      u"platformtheme"_s,
+                                      u"plugin"_s,
+                                      u"qwindowgeometry"_s,
+                                      u"qwindowicon"_s,
+                                      u"qwindowtitle"_s,
+                                      u"geometry"_s,
+                                      u"title"_s,
+                                      u"icon"_s,
+                                      u"reverse"_s,
+                                      u"session"_s,
+                                      u"display"_s,
+                                      u"name"_s,
+                                      u"nograb"_s,
+                                      u"dograb"_s,
+                                      u"visual"_s,
+                                      u"qmljsdebugger"_s,
+                                      u"style"_s,
+                                      u"stylesheet"_s,
+                                      u"widgetcount"_s,
+                                      u"testability"_s,
+                                      u"sync"_s,
+                                      u"font"_s,
+                                      u"fn"_s,
+                                      u"background"_s,
+                                      u"bg"_s,
+                                      u"foreground"_s,
+                                      u"fg"_s,
+                                      u"button"_s,
+                                      u"btn"_s,
+                                      u"ncols"_s,
+                                      u"cmap"_s};
+    return names.contains(name.toString());
+}
+
+// The first argument that looks like an option and is neither ours nor Qt's; empty when none.
+QString unknownOption(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == u"--"_s)
+            break;
+        if (!a.startsWith(u'-') || a.size() == 1)
+            continue;
+        QStringView name = QStringView(a).sliced(a.startsWith(u"--"_s) ? 2 : 1);
+        if (const qsizetype equals = name.indexOf(u'='); equals >= 0)
+            name = name.first(equals);
+        static const QStringList ours = {u"help"_s,     u"h"_s,       u"?"_s,
+                                         u"help-all"_s, u"version"_s, u"v"_s};
+        if (!ours.contains(name.toString()) && !isQtOption(name))
+            return a;
+    }
+    return {};
+}
 
 // Answers --version, --help and --search; true when the program has nothing more to do,
 // with its exit code. Runs before the window system is reached and before any lock is
@@ -48,10 +107,19 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
         return true;
     }
     // Qt's own options (-platform, -style …) are for QApplication, which reads them next;
-    // they are not ours to refuse.
+    // they are not ours to refuse. Any other is a mistake to say, not a window to open.
+    if (const QString unknown = unknownOption(arguments); !unknown.isEmpty()) {
+        std::fputs((u"zeruriru4: 不明なオプション: "_s + unknown +
+                    u"\n使い方は zeruriru4 --help で表示されます。\n"_s)
+                       .toUtf8()
+                       .constData(),
+                   stderr);
+        *exitCode = 2;
+        return true;
+    }
     parser.parse(QCoreApplication::arguments());
     QString text;
-    if (parser.isSet(help))
+    if (parser.isSet(help) || arguments.contains(u"--help-all"_s))
         text = parser.helpText();
     else if (parser.isSet(version))
         text = QStringLiteral("zeruriru4 ") + QCoreApplication::applicationVersion() + u'\n';

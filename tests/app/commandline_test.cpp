@@ -46,6 +46,7 @@ TEST(CommandLine, VersionAndHelpPrintAndEndWithoutOpeningAWindowOrWritingAFile) 
         {"-v", "zeruriru4 " ZERURIRU4_VERSION "\n"},
         {"--help", "--version"},
         {"-h", "--help"},
+        {"--help-all", "--search"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -70,6 +71,41 @@ TEST(CommandLine, VersionAndHelpPrintAndEndWithoutOpeningAWindowOrWritingAFile) 
         else
             EXPECT_TRUE(out.contains(c.expected)) << out.toStdString();
         EXPECT_EQ(filesUnder(temp.path()), before);
+    }
+}
+
+// An option the program does not know, a mistyped one included, is said in the terminal
+// with the way to the help, and ends with 2: no window, no abort without a display. Qt's own
+// options still reach the window.
+TEST(CommandLine, AnUnknownOptionIsSaidAndEndsWithTwo) {
+    const struct {
+        QStringList arguments;
+        int code;
+        const char* said;
+    } cases[] = {
+        {{u"--foo"_s}, 2, "zeruriru4: 不明なオプション: --foo\n使い方は zeruriru4 --help"},
+        {{u"--serch"_s, u"学校"_s}, 2, "不明なオプション: --serch"},
+        {{u"-x"_s}, 2, "不明なオプション: -x"},
+        {{u"-platform"_s, u"offscreen"_s, u"--version"_s}, 0, ""},
+        {{u"--style=fusion"_s, u"-v"_s}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"DISPLAY"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        env.remove(u"QT_QPA_PLATFORM"_s);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZERURIRU4_EXECUTABLE), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.code);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
+        if (c.code == 2) {
+            EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+        }
     }
 }
 
