@@ -476,10 +476,7 @@ std::optional<QString> DecodeMarkup(QStringView line, MarkupState& state) {
     };
     const auto lineBreak = [&](bool block) {
         endPiece();
-        if (linkPiece >= 0) { // a link whose words go on past the break
-            endLink();
-            linkPiece = -1;
-        }
+        endLink(); // a link whose words go on past the break ends with its line
         giveAddresses();
         pieces.append(QString());
         blockBreak.append(block);

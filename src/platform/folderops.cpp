@@ -67,7 +67,8 @@ QFileInfoList entriesOf(const QString& folder) {
                                       QDir::NoDotAndDotDot);
 }
 
-// Copies one file's bytes and mode to a new file, every step's errno kept.
+// Copies one file's bytes, mode and modification time (the date the user sees in a file
+// manager) to a new file, every step's errno kept.
 bool copyFile(const QString& from, const QString& to) {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -109,18 +110,32 @@ bool copyFile(const QString& from, const QString& to) {
         ok = failed();
     if (!ok)
         return false;
-    QFile::setPermissions(to, QFileInfo(from).permissions());
+    const QFileInfo original(from);
+    {
+        QFile copied(to); // the time first: a read-only mode would keep it from opening
+        if (copied.open(QIODevice::ReadWrite))
+            copied.setFileTime(original.lastModified(), QFileDevice::FileModificationTime);
+    }
+    QFile::setPermissions(to, original.permissions());
     return true;
+}
+
+// Makes a link at `to` with the text of the link `from`, relative links staying relative.
+bool copyLink(const QString& from, const QString& to) {
+    const QByteArray link = rawLinkTarget(from);
+    if (link.isEmpty()) {
+        lastError = 0;
+        return false;
+    }
+    return ::symlink(link.constData(), QFile::encodeName(to).constData()) == 0 || failed();
 }
 
 bool copyEntries(const QString& from, const QString& to) {
     for (const QFileInfo& entry : entriesOf(from)) {
         const QString target = to + QLatin1Char('/') + entry.fileName();
         if (entry.isSymLink()) {
-            const QByteArray link = rawLinkTarget(entry.filePath());
-            if (link.isEmpty() ||
-                ::symlink(link.constData(), QFile::encodeName(target).constData()) != 0)
-                return failed();
+            if (!copyLink(entry.filePath(), target))
+                return false;
         } else if (entry.isDir()) {
             if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
                 return failed();
@@ -130,10 +145,6 @@ bool copyEntries(const QString& from, const QString& to) {
         } else if (entry.isFile()) {
             if (!copyFile(entry.filePath(), target))
                 return false;
-            // Keep the dates the user sees in a file manager.
-            QFile copied(target);
-            if (copied.open(QIODevice::ReadWrite))
-                copied.setFileTime(entry.lastModified(), QFileDevice::FileModificationTime);
         } else {
             lastError = 0;
             return false; // pipes, sockets, devices: nothing a diary holds, nothing to copy
@@ -273,9 +284,8 @@ bool moveFile(const QString& from, const QString& to, const RenameStep& rename, 
     }
     const QFileInfo info(from);
     if (info.isSymLink()) {
-        const QByteArray link = rawLinkTarget(from);
-        if (link.isEmpty() || ::symlink(link.constData(), QFile::encodeName(to).constData()) != 0)
-            return fail(error, textfile::reasonFor(errno));
+        if (!copyLink(from, to))
+            return fail(error, copyFailure());
         return QFile::remove(from) || fail(error, textfile::reasonFor(errno));
     }
     const QString dir = QFileInfo(to).absolutePath();
@@ -285,10 +295,6 @@ bool moveFile(const QString& from, const QString& to, const RenameStep& rename, 
         QFile::remove(partial);
         return fail(error, reason);
     }
-    QFile copied(partial);
-    if (copied.open(QIODevice::ReadWrite))
-        copied.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
-    copied.close();
     if (rename(partial, to) != RenameResult::Done) {
         const QString reason = textfile::reasonFor(errno);
         QFile::remove(partial);
