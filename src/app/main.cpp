@@ -91,11 +91,19 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
                        "前後の文」で書き出します。全角・半角、かな・カナ、大文字・小文字は区別"
                        "しません。一日でも見つかれば 0、なければ 1、エラーは 2 で終わります。"
                        "画面がなくても、日記を開いたままでも使えます。")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("on-this-day"),
+        QStringLiteral("[MM/DD] その月日（省略すると今日）の日記を年ごとに新しい順に、一年一行"
+                       "「YYYY/MM/DD<TAB>タイトル<TAB>本文の一行目」で書き出します。"
+                       "あれば 0、なければ 1、エラーは 2 で終わります。")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("stats"),
+        QStringLiteral("[YYYY] その年（省略すると今年）の日数・文字数・最長連続日数と、"
+                       "月ごとの日数と文字数を書き出します。")));
     parser.addPositionalArgument(QStringLiteral("言葉…"), QStringLiteral("--search で探す言葉"),
                                  QStringLiteral("[--search 言葉…]"));
-    // Everything after --search is a word to look for, even one that begins with "-".
     const QStringList arguments = QCoreApplication::arguments();
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--search")); at > 0) {
+    const auto placeOfIndex = [&] {
         const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         SearchPlace place;
         place.programDir = programDirFor(*executableDir, environment);
@@ -103,7 +111,21 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
             SearchIndex::indexPathFor(place.programDir, isInstalledCopy(*executableDir),
                                       environment.value(QStringLiteral("XDG_CACHE_HOME")),
                                       environment.value(QStringLiteral("HOME"), QDir::homePath()));
-        *exitCode = RunSearchCommand(arguments.mid(at + 1), place, stdout, stderr);
+        return place;
+    };
+    // Everything after --search is a word to look for, even one that begins with "-".
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--search")); at > 0) {
+        *exitCode = RunSearchCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr);
+        return true;
+    }
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--on-this-day")); at > 0) {
+        *exitCode = RunOnThisDayCommand(arguments.mid(at + 1), QDate::currentDate(),
+                                        placeOfIndex(), stdout, stderr);
+        return true;
+    }
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--stats")); at > 0) {
+        *exitCode = RunStatsCommand(arguments.mid(at + 1), QDate::currentDate(), placeOfIndex(),
+                                    stdout, stderr);
         return true;
     }
     // Qt's own options (-platform, -style …) are for QApplication, which reads them next;

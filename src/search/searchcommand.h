@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -17,3 +18,16 @@ struct SearchPlace {
 // is said on err. Reads the settings file as the window does; takes no lock.
 int RunSearchCommand(const QStringList& words, const SearchPlace& place, std::FILE* out,
                      std::FILE* err);
+
+// `zeruriru4 --on-this-day [MM/DD]` (today when left out): the pages of that month and day in
+// every year, newest year first, one line each, "YYYY/MM/DD<TAB>title<TAB>first body line".
+// On 02/28 of a year without a 29th, a year's 02/29 page follows its 02/28 one. Exit codes
+// as --search.
+int RunOnThisDayCommand(const QStringList& arguments, const QDate& today, const SearchPlace& place,
+                        std::FILE* out, std::FILE* err);
+
+// `zeruriru4 --stats [YYYY]` (this year when left out): "日数<TAB>N", "文字数<TAB>N",
+// "最長連続<TAB>N", then "YYYY/MM<TAB>days<TAB>文字数" for each of the twelve months. 0 when the
+// year has a page, 1 when it has none, 2 on an error.
+int RunStatsCommand(const QStringList& arguments, const QDate& today, const SearchPlace& place,
+                    std::FILE* out, std::FILE* err);

@@ -3,6 +3,7 @@
 #include "base/textfile.h"
 #include "diary/daypage.h"
 #include "diary/folderlayout.h"
+#include "diary/lookback.h"
 #include "diary/pagetext.h"
 #include "search/fold.h"
 
@@ -662,14 +663,15 @@ SearchIndex::Refresh SearchIndex::refresh(const std::function<void(int, int)>& p
     return bringUpTo(scanPages(m_root, m_extension), result, progress);
 }
 
-QList<SearchHit> SearchIndex::refreshAndSearch(const QStringList& words, Refresh* refreshed) {
-    // The pages are looked at while the index file is read and searched.
+template <class Answer>
+Answer SearchIndex::refreshAndAsk(const std::function<Answer()>& ask, Refresh* refreshed) {
+    // The pages are looked at while the index file is read and asked.
     std::vector<Found> pages;
     std::thread scanner([&] { pages = scanPages(m_root, m_extension); });
     Refresh result = loadFirst();
-    QList<SearchHit> hits = search(words);
+    Answer answer = ask();
     scanner.join();
-    if (damaged()) { // the file changed while it was searched: read again, whatever it holds
+    if (damaged()) { // the file changed while it was asked: read again, whatever it holds
         forget();
         result = loadFirst();
     }
@@ -677,30 +679,88 @@ QList<SearchHit> SearchIndex::refreshAndSearch(const QStringList& words, Refresh
     result = bringUpTo(pages, result, {});
     result.rebuilt = rebuilt;
     if (result.read > 0 || result.removed > 0)
-        hits = search(words);
+        answer = ask();
     if (refreshed)
         *refreshed = result;
-    return hits;
+    return answer;
+}
+
+template <class Answer>
+Answer SearchIndex::refreshIfNeededAndAsk(const std::function<Answer()>& ask, bool look,
+                                          const std::function<void(int, int)>& progress,
+                                          Refresh* refreshed) {
+    if (look || fileChangedUnderUs() || damaged()) {
+        const Refresh r = refresh(progress);
+        if (refreshed)
+            *refreshed = r;
+    }
+    Answer answer = ask();
+    if (damaged()) { // cut short or changed while asked: once more, from what is there
+        forget();
+        const Refresh r = refresh(progress);
+        if (refreshed)
+            *refreshed = r;
+        answer = ask();
+    }
+    return answer;
+}
+
+QList<SearchHit> SearchIndex::refreshAndSearch(const QStringList& words, Refresh* refreshed) {
+    return refreshAndAsk<QList<SearchHit>>([&] { return search(words); }, refreshed);
 }
 
 QList<SearchHit>
 SearchIndex::refreshIfNeededAndSearch(const QStringList& words, bool look,
                                       const std::function<void(int, int)>& progress,
                                       Refresh* refreshed) {
-    if (look || fileChangedUnderUs() || damaged()) {
-        const Refresh r = refresh(progress);
-        if (refreshed)
-            *refreshed = r;
+    return refreshIfNeededAndAsk<QList<SearchHit>>([&] { return search(words); }, look,
+                                                   progress, refreshed);
+}
+
+QList<IndexedDay> SearchIndex::refreshAndRead(const std::function<bool(quint32)>& wanted,
+                                              bool texts, Refresh* refreshed) {
+    return refreshAndAsk<QList<IndexedDay>>([&] { return days(wanted, texts); }, refreshed);
+}
+
+QList<IndexedDay> SearchIndex::refreshIfNeededAndRead(const std::function<bool(quint32)>& wanted,
+                                                      bool texts, bool look,
+                                                      const std::function<void(int, int)>& progress,
+                                                      Refresh* refreshed) {
+    return refreshIfNeededAndAsk<QList<IndexedDay>>([&] { return days(wanted, texts); }, look,
+                                                    progress, refreshed);
+}
+
+bool SearchIndex::textsAsWritten(const Entry& e) const {
+    if (e.checked & Entry::TextChecked)
+        return true;
+    if (textHashOf(e.title, e.body) != e.textHash) {
+        m_damaged = true;
+        return false;
     }
-    QList<SearchHit> hits = search(words);
-    if (damaged()) { // cut short or changed while searched: once more, from what is there
-        forget();
-        const Refresh r = refresh(progress);
-        if (refreshed)
-            *refreshed = r;
-        hits = search(words);
+    e.checked |= Entry::TextChecked;
+    return true;
+}
+
+QList<IndexedDay> SearchIndex::days(const std::function<bool(quint32)>& wanted,
+                                    bool texts) const {
+    QList<IndexedDay> found;
+    for (const Dated& d : m_entries) {
+        if (!wanted(d.date))
+            continue;
+        const Entry& e = d.entry;
+        if (!textsAsWritten(e))
+            continue;
+        IndexedDay day;
+        day.date = d.date;
+        day.characters = CharacterCountUtf8(e.title.constData(), e.title.size()) +
+                         CharacterCountUtf8(e.body.constData(), e.body.size());
+        if (texts) {
+            day.title = QString::fromUtf8(e.title);
+            day.body = QString::fromUtf8(e.body);
+        }
+        found.append(std::move(day));
     }
-    return hits;
+    return found;
 }
 
 SearchIndex::Refresh SearchIndex::loadFirst() {
@@ -893,13 +953,8 @@ QList<SearchHit> SearchIndex::searchDays(const Query& query, std::size_t from,
     hits.reserve(qsizetype(found.size()));
     for (const Match& f : found) {
         const Entry& e = f.day->entry;
-        if (!(e.checked & Entry::TextChecked)) {
-            if (textHashOf(e.title, e.body) != e.textHash) {
-                m_damaged = true;
-                continue;
-            }
-            e.checked |= Entry::TextChecked;
-        }
+        if (!textsAsWritten(e))
+            continue;
         SearchHit hit;
         hit.date = dateText(f.day->date);
         hit.title = QString::fromUtf8(e.title);

@@ -24,6 +24,13 @@ struct SearchHit {
     QList<std::pair<int, int>> highlights;
 };
 
+// One day page as the index holds it.
+struct IndexedDay {
+    quint32 date = 0;     // yyyymmdd
+    QString title, body;  // as the reader gives them back; empty unless asked for
+    int characters = 0;   // 文字数 of title and body (line breaks not counted)
+};
+
 // The search index of the day pages under one root ("root/Diary/YYYY_MM/MM_DD.ext"): for
 // each page its file times (modified and changed) and size, its title and body as the reader
 // gives them back, and both folded for matching. It is derived data, kept in a file of its own
@@ -55,6 +62,16 @@ public:
     QList<SearchHit> refreshIfNeededAndSearch(const QStringList& words, bool look,
                                               const std::function<void(int, int)>& progress = {},
                                               Refresh* refreshed = nullptr);
+    // days(), as refreshAndSearch() and refreshIfNeededAndSearch() run search().
+    QList<IndexedDay> refreshAndRead(const std::function<bool(quint32)>& wanted, bool texts,
+                                     Refresh* refreshed = nullptr);
+    QList<IndexedDay> refreshIfNeededAndRead(const std::function<bool(quint32)>& wanted,
+                                             bool texts, bool look,
+                                             const std::function<void(int, int)>& progress = {},
+                                             Refresh* refreshed = nullptr);
+    // The days whose date (yyyymmdd) wanted takes, oldest first, with their 文字数, and their
+    // titles and bodies when texts is set. Only the dates are looked at for the others.
+    QList<IndexedDay> days(const std::function<bool(quint32)>& wanted, bool texts) const;
     // One day's page was written or removed by the program: reads it again now.
     void pageChanged(const QString& date);
     // The days holding every word (folded, as SearchWords gives them), newest first.
@@ -97,6 +114,17 @@ private:
         QList<QByteArray> needles;
         QByteArray wanted; // the letter bits every day found must have
     };
+    // What a query of the index gives, brought up to the pages on disk: looked at on another
+    // thread while the index as it was is asked (once more when a page changed), or looked
+    // at first when asked to or when the file changed under this index.
+    template <class Answer>
+    Answer refreshAndAsk(const std::function<Answer()>& ask, Refresh* refreshed);
+    template <class Answer>
+    Answer refreshIfNeededAndAsk(const std::function<Answer()>& ask, bool look,
+                                 const std::function<void(int, int)>& progress,
+                                 Refresh* refreshed);
+    // Whether a title and body are as written (checked once), else the index is damaged.
+    bool textsAsWritten(const Entry& e) const;
     // The days from..to (indexes into the entries) that hold the query, newest first.
     QList<SearchHit> searchDays(const Query& query, std::size_t from, std::size_t to) const;
     void load();

@@ -84,10 +84,11 @@ bool SharedSearchIndex::changedSinceLastLook() {
     }
 }
 
-SharedSearchIndex::Result SharedSearchIndex::search(const QStringList& words,
-                                                    const std::function<void(int, int)>& progress) {
+template <class Answer>
+Answer SharedSearchIndex::ask(
+    const std::function<Answer(SearchIndex&, bool look, SearchIndex::Refresh*)>& query,
+    SearchIndex::Refresh* refreshed) {
     const std::lock_guard<std::mutex> hold(m_lock);
-    Result result;
     if (!m_index) {
         m_index = std::make_unique<SearchIndex>(m_root, m_extension, m_file);
         stopWatching();
@@ -95,16 +96,36 @@ SharedSearchIndex::Result SharedSearchIndex::search(const QStringList& words,
     const bool look = m_watched.isEmpty() || changedSinceLastLook();
     if (look)
         watchFolders(); // first: a change made while the pages are looked at shows next time
+    Answer answer = query(*m_index, look, refreshed);
+    if (look && m_watch >= 0)
+        watchFolders(); // month folders that came with this look
+    return answer;
+}
+
+SharedSearchIndex::Result SharedSearchIndex::search(const QStringList& words,
+                                                    const std::function<void(int, int)>& progress) {
+    Result result;
     SearchIndex::Refresh refreshed;
     refreshed.pages = -1;
-    result.hits = m_index->refreshIfNeededAndSearch(words, look, progress, &refreshed);
+    result.hits = ask<QList<SearchHit>>(
+        [&](SearchIndex& index, bool look, SearchIndex::Refresh* r) {
+            return index.refreshIfNeededAndSearch(words, look, progress, r);
+        },
+        &refreshed);
     if (refreshed.pages >= 0) {
         result.refresh = refreshed;
         result.looked = true;
     }
-    if (look && m_watch >= 0)
-        watchFolders(); // month folders that came with this look
     return result;
+}
+
+QList<IndexedDay> SharedSearchIndex::days(const std::function<bool(quint32)>& wanted, bool texts,
+                                          const std::function<void(int, int)>& progress) {
+    return ask<QList<IndexedDay>>(
+        [&](SearchIndex& index, bool look, SearchIndex::Refresh* r) {
+            return index.refreshIfNeededAndRead(wanted, texts, look, progress, r);
+        },
+        nullptr);
 }
 
 void SharedSearchIndex::pageChanged(const QString& date) {

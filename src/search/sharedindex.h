@@ -35,12 +35,19 @@ public:
     };
     // On the searching thread: brings the index up to date, then searches.
     Result search(const QStringList& words, const std::function<void(int, int)>& progress = {});
+    // The same for days(): the days whose date (yyyymmdd) wanted takes, oldest first.
+    QList<IndexedDay> days(const std::function<bool(quint32)>& wanted, bool texts,
+                           const std::function<void(int, int)>& progress = {});
     // On the window's thread, after a day page was written or removed.
     void pageChanged(const QString& date);
     // Writes the index file if it changed (at the end, or when the search window closes).
     bool save(QString* error = nullptr);
 
 private:
+    // Opens the index and looks at the pages when something changed since the last look.
+    template <class Answer>
+    Answer ask(const std::function<Answer(SearchIndex&, bool look, SearchIndex::Refresh*)>& query,
+               SearchIndex::Refresh* refreshed);
     bool changedSinceLastLook();
     void watchFolders();
     void stopWatching();

@@ -24,6 +24,10 @@ e2e_fail() {
     echo "--- program output ---" >&2
     cat "$E2E_TMP/program.log" >&2
   fi
+  if [ -n "${E2E_XVFB_PID:-}" ] && ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+    echo "--- Xvfb has ended ---" >&2
+    cat "$E2E_TMP/xvfb.log" >&2 2>/dev/null || true
+  fi
   exit 1
 }
 
@@ -92,10 +96,12 @@ e2e_setup() {
   cp "$exe" "$E2E_PROGRAM_DIR/zeruriru4"
   cp "$(dirname "$exe")/libzeruriru4-window.so" "$E2E_PROGRAM_DIR/"
 
-  # Xvfb picks a free display itself and writes its number to the descriptor.
+  # Xvfb picks a free display itself and writes its number to the descriptor. -noreset: a
+  # server resets when its last client leaves (the program killed), and a program started
+  # during the reset cannot connect.
   local width height
   read -r width height < <(e2e_scaled 1024 768 | xargs)
-  Xvfb -displayfd 9 -screen 0 "${width}x${height}x24" -nolisten tcp 9>"$E2E_TMP/display" \
+  Xvfb -displayfd 9 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 9>"$E2E_TMP/display" \
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local _

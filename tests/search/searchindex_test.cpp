@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -445,9 +446,14 @@ protected:
         QString out, err;
     };
     Run run(const QStringList& words) {
+        return runCommand([&](std::FILE* out, std::FILE* err) {
+            return RunSearchCommand(words, {programDir, indexFile}, out, err);
+        });
+    }
+    Run runCommand(const std::function<int(std::FILE*, std::FILE*)>& command) {
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
-        const int code = RunSearchCommand(words, {programDir, indexFile}, out, err);
+        const int code = command(out, err);
         auto text = [](std::FILE* f) {
             std::rewind(f);
             QByteArray bytes;
@@ -516,4 +522,84 @@ TEST_F(SearchCommandTest, SearchesTheModeInUseAndSaysWhatIsMissing) {
     r = run({u"探"_s});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, u"2002/06/14\t一枚型\tここを探す\n"_s);
+}
+
+TEST_F(SearchCommandTest, OnThisDayListsEveryYearNewestFirstWithTheTwentyNinthOnTheTwentyEighth) {
+    settings({u"[Kovrane4]"_s, u"DiaryDir="_s + root});
+    write(u"2019/02/28"_s, u"十九年"_s, u"\r\n  \r\n最初の\t行\r\n二行目"_s);
+    write(u"2020/02/28"_s, u"二十年"_s, u"閏年の前日"_s);
+    write(u"2020/02/29"_s, u"閏日"_s, u"四年に一度"_s);
+    write(u"2024/02/29"_s, u""_s, u"また閏日"_s);
+    write(u"2026/02/28"_s, u"今年"_s, u""_s);
+    write(u"2026/03/01"_s, u"翌日"_s, u"出ない"_s);
+    const auto onThisDay = [&](const QStringList& args, const QDate& today) {
+        return runCommand([&](std::FILE* out, std::FILE* err) {
+            return RunOnThisDayCommand(args, today, {programDir, indexFile}, out, err);
+        });
+    };
+
+    // 2026 has no 29 February: its 28th shows the 29ths after the 28ths of their year.
+    Run r = onThisDay({}, QDate(2026, 2, 28));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, u"2026/02/28\t今年\t\n"
+                     u"2024/02/29\t\tまた閏日\n"
+                     u"2020/02/28\t二十年\t閏年の前日\n"
+                     u"2020/02/29\t閏日\t四年に一度\n"
+                     u"2019/02/28\t十九年\t最初の 行\n"_s);
+    // Seen from a leap year, the 28th is the 28th alone, and 02/29 has its own pages.
+    r = onThisDay({u"02/28"_s}, QDate(2024, 6, 1));
+    EXPECT_EQ(r.out, u"2026/02/28\t今年\t\n2020/02/28\t二十年\t閏年の前日\n"
+                     u"2019/02/28\t十九年\t最初の 行\n"_s);
+    r = onThisDay({u"2/29"_s}, QDate(2026, 2, 28));
+    EXPECT_EQ(r.out, u"2024/02/29\t\tまた閏日\n2020/02/29\t閏日\t四年に一度\n"_s);
+
+    r = onThisDay({u"12/25"_s}, QDate(2026, 2, 28));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.isEmpty());
+
+    for (const QString& wrong : {u"13/01"_s, u"02/30"_s, u"0228"_s, u"02/28/2026"_s}) {
+        r = onThisDay({wrong}, QDate(2026, 2, 28));
+        EXPECT_EQ(r.code, 2) << wrong.toStdString();
+        EXPECT_EQ(r.err, u"zeruriru4: 日付は MM/DD で指定してください: "_s + wrong + u'\n');
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    r = onThisDay({u"02/28"_s, u"03/01"_s}, QDate(2026, 2, 28));
+    EXPECT_EQ(r.code, 2);
+}
+
+TEST_F(SearchCommandTest, StatsCountTheYearsDaysCharactersAndLongestRunMonthByMonth) {
+    settings({u"[Kovrane4]"_s, u"DiaryDir="_s + root});
+    // A run of four across the end of January; one of three across 12/31 counts two in 2025.
+    write(u"2025/01/30"_s, u"一"_s, u"あい"_s);            // 3
+    write(u"2025/01/31"_s, u"𠮷"_s, u"う\r\nえ"_s);         // 3: a surrogate pair is one
+    write(u"2025/02/01"_s, u""_s, u"\tお😀"_s);            // 3: a tab counts, line breaks not
+    write(u"2025/02/02"_s, u"abc"_s, u""_s);               // 3
+    write(u"2025/12/30"_s, u"年末"_s, u"x"_s);              // 3
+    write(u"2025/12/31"_s, u"大晦日"_s, u"yy"_s);           // 5
+    write(u"2026/01/01"_s, u"元日"_s, u"zzz"_s);
+    const auto stats = [&](const QStringList& args) {
+        return runCommand([&](std::FILE* out, std::FILE* err) {
+            return RunStatsCommand(args, QDate(2026, 12, 14), {programDir, indexFile}, out, err);
+        });
+    };
+    Run r = stats({u"2025"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, u"日数\t6\n文字数\t20\n最長連続\t4\n"
+                     u"2025/01\t2\t6\n2025/02\t2\t6\n2025/03\t0\t0\n2025/04\t0\t0\n"
+                     u"2025/05\t0\t0\n2025/06\t0\t0\n2025/07\t0\t0\n2025/08\t0\t0\n"
+                     u"2025/09\t0\t0\n2025/10\t0\t0\n2025/11\t0\t0\n2025/12\t2\t8\n"_s);
+    // Default: this year.
+    r = stats({});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.startsWith(u"日数\t1\n文字数\t5\n最長連続\t1\n2026/01\t1\t5\n"_s))
+        << r.out.toStdString();
+    r = stats({u"1999"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.startsWith(u"日数\t0\n文字数\t0\n最長連続\t0\n1999/01\t0\t0\n"_s));
+    for (const QString& wrong : {u"25"_s, u"二〇二五"_s, u"0000"_s}) {
+        r = stats({wrong});
+        EXPECT_EQ(r.code, 2) << wrong.toStdString();
+        EXPECT_EQ(r.err, u"zeruriru4: 年は YYYY で指定してください: "_s + wrong + u'\n');
+    }
 }
