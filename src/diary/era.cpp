@@ -37,8 +37,19 @@ QString EraYearText(const QDate& date) {
     return era->era + (era->year == 1 ? QStringLiteral("元") : QString::number(era->year)) + u'年';
 }
 
-QString EraDateText(const QDate& date) {
+QString WeekdayName(const QDate& date) {
     static constexpr char16_t kWeekdays[] = u"月火水木金土日";
+    return date.isValid() ? QString(QChar(kWeekdays[date.dayOfWeek() - 1])) : QString();
+}
+
+QString EraDateText(const QDate& date) {
     return EraYearText(date) + QString::number(date.month()) + u'月' + QString::number(date.day()) +
-           QStringLiteral("日(") + QChar(kWeekdays[date.dayOfWeek() - 1]) + u')';
+           QStringLiteral("日(") + WeekdayName(date) + u')';
+}
+
+QString ShownDate(const QDate& date, bool eraYears) {
+    if (eraYears)
+        return EraDateText(date);
+    return date.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" (") + WeekdayName(date) +
+           u')';
 }

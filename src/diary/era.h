@@ -21,3 +21,9 @@ QString EraYearText(const QDate& date);
 
 // The date with its era year, month, day and weekday: "令和8年12月13日(日)".
 QString EraDateText(const QDate& date);
+
+// A date as the lists show it: "2026/12/13 (日)", or EraDateText when era years are chosen.
+QString ShownDate(const QDate& date, bool eraYears);
+
+// The weekday's one-character name, 月 to 日; empty for an invalid date.
+QString WeekdayName(const QDate& date);

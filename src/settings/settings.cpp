@@ -83,6 +83,7 @@ const std::vector<Field>& fields() {
         field("OutStyle", integer(&S::outStyle)),
         field("TitlePoint", integer(&S::titlePoint)),
         field("BaseFontSize", text(&S::baseFontSize)),
+        field("EraDates", integer(&S::eraDates)),
     };
     return all;
 }

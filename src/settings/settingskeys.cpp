@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-const std::array<SettingKey, 23> SettingsReadOrder = {{
+const std::array<SettingKey, 24> SettingsReadOrder = {{
     {QLatin1String("DiaryDir"), QLatin1String("")},
     {QLatin1String("FontName"), QLatin1String("MS UI Gothic")},
     {QLatin1String("FontSize"), QLatin1String("12")},
@@ -27,9 +27,10 @@ const std::array<SettingKey, 23> SettingsReadOrder = {{
     {QLatin1String("OutStyle"), QLatin1String("0")},
     {QLatin1String("TitlePoint"), QLatin1String("0")},
     {QLatin1String("BaseFontSize"), QLatin1String("3")},
+    {QLatin1String("EraDates"), QLatin1String("0")},
 }};
 
-const std::array<QLatin1String, 23> SettingsWriteOrder = {
+const std::array<QLatin1String, 24> SettingsWriteOrder = {
     QLatin1String("DiaryDir"),   QLatin1String("FontName"),     QLatin1String("FontSize"),
     QLatin1String("FrameName"),  QLatin1String("FrameTitle"),   QLatin1String("PictureDir"),
     QLatin1String("SepLeft"),    QLatin1String("BackColor"),    QLatin1String("TextColor"),
@@ -37,7 +38,7 @@ const std::array<QLatin1String, 23> SettingsWriteOrder = {
     QLatin1String("TitleDraw"),  QLatin1String("TitleFormat"),  QLatin1String("LabelFormat"),
     QLatin1String("TitleBack"),  QLatin1String("TitleColor"),   QLatin1String("BackMusic"),
     QLatin1String("PhotoDiary"), QLatin1String("DiaryMode"),    QLatin1String("TitlePoint"),
-    QLatin1String("OutStyle"),   QLatin1String("BaseFontSize"),
+    QLatin1String("OutStyle"),   QLatin1String("BaseFontSize"), QLatin1String("EraDates"),
 };
 
 namespace {

@@ -20,11 +20,12 @@ struct SettingKey {
     QLatin1String defaultValue;
 };
 
-// All 23 keys in the order start-up reads and applies them.
-extern const std::array<SettingKey, 23> SettingsReadOrder;
+// All 24 keys in the order start-up reads and applies them: the 23 of the design, then
+// EraDates (dates with era years, 0 or 1), which only this program reads.
+extern const std::array<SettingKey, 24> SettingsReadOrder;
 // The same keys in the order shutdown writes them: TitlePoint comes before OutStyle, so a
 // file created by a first shutdown lists them in this order.
-extern const std::array<QLatin1String, 23> SettingsWriteOrder;
+extern const std::array<QLatin1String, 24> SettingsWriteOrder;
 
 // Number settings (SepLeft, FormLeft, FormTop, FontSize): a plain decimal number with an
 // optional sign and fraction ("8160", "-15", "10.5", ".5"); anything else (blanks, group

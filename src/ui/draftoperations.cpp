@@ -112,6 +112,8 @@ void MainWindow::entryChanged() {
     // Off the typing path: at most a second behind the last change.
     if (!m_draftTimer->isActive())
         m_draftTimer->start();
+    if (!m_countTimer->isActive())
+        m_countTimer->start();
 }
 
 void MainWindow::writeDraft(const DiaryEntry& current) {
@@ -262,6 +264,7 @@ bool MainWindow::restoreVersion(const QString& date, const QByteArray& bytes) {
     rememberPage(page, bytes, read);
     if (m_search)
         m_search->pageChanged(date);
+    refreshLookBack();
     updateEntryStatus(date);
     return true;
 }

@@ -123,6 +123,7 @@ MainWindow::SaveOutcome MainWindow::DiarySave() {
     rememberPage(page, bytes, current);
     if (m_search)
         m_search->pageChanged(m_selectedDate);
+    refreshLookBack();
     if (calendar)
         MakeCa(key.year, key.month);
     updateEntryStatus(m_selectedDate);

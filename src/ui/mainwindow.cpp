@@ -5,10 +5,12 @@
 
 #include "base/backgroundwriter.h"
 #include "base/fileinfo.h"
+#include "base/textfile.h"
 #include "base/twips.h"
 #include "diary/calendarmath.h"
 #include "diary/draft.h"
 #include "diary/holidays.h"
+#include "diary/lookback.h"
 #include "diary/monthpages.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -19,6 +21,7 @@
 #include "ui/controlvalues.h"
 #include "ui/designcontrols.h"
 #include "ui/entryeditor.h"
+#include "ui/lookback.h"
 #include "ui/outputpanel.h"
 #include "ui/settingspanel.h"
 #include "ui/sidepanel.h"
@@ -35,6 +38,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcessEnvironment>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -82,6 +86,13 @@ MainWindow::MainWindow(const QString& programDir, const QDate& today, Prompts& p
     m_draftTimer->setSingleShot(true);
     m_draftTimer->setInterval(1000);
     connect(m_draftTimer, &QTimer::timeout, this, [this] { writeDraft(typedEntry()); });
+    m_countTimer = new QTimer(this);
+    m_countTimer->setSingleShot(true);
+    m_countTimer->setInterval(50);
+    connect(m_countTimer, &QTimer::timeout, this, [this] {
+        m_statusBar->setCharacterCount(CharacterCount(m_editor->title()) +
+                                       CharacterCount(m_editor->body()));
+    });
 
     stackControls();
     connectAreas();
@@ -103,6 +114,7 @@ void MainWindow::showSearch() {
         connect(m_searchDialog, &SearchDialog::aboutToSearch, this,
                 [this] { updateSearchPlace(false); });
     }
+    m_searchDialog->setEraYears(m_settingsPanel->eraDates());
     m_searchDialog->show();
     m_searchDialog->raise();
     m_searchDialog->activateWindow();
@@ -111,6 +123,76 @@ void MainWindow::showSearch() {
     field->selectAll();
     if (!field->text().isEmpty())
         m_searchDialog->searchNow(); // the diary may have changed since
+}
+
+void MainWindow::showEraYears(bool on) {
+    m_titleArea->setDate(m_selectedDate, on);
+    if (m_searchDialog)
+        m_searchDialog->setEraYears(on);
+    refreshLookBack();
+}
+
+LookBackSource MainWindow::lookBackSource() {
+    if (!m_search)
+        m_search = std::make_shared<SharedSearchIndex>();
+    updateSearchPlace(true);
+    LookBackSource source;
+    source.index = m_search;
+    source.readPage = [root = dayPageRoot(), extension = pageExtension()](
+                          const QString& date) -> std::optional<DiaryEntry> {
+        const auto bytes =
+            textfile::readBytes(DayPagePath(root, DateKeyFromSelectedDate(date), extension));
+        if (!bytes)
+            return std::nullopt;
+        return entryOfPage(*bytes, date);
+    };
+    if (m_settingsPanel->photoDiary())
+        source.pictureFolder = m_diaryDir + u'/' + m_settingsPanel->pictureDir();
+    source.eraYears = m_settingsPanel->eraDates();
+    return source;
+}
+
+void MainWindow::showSameDay(const QString& date) {
+    if (!m_sameDay) {
+        m_sameDay = new SameDayWindow(this);
+        connect(m_sameDay, &SameDayWindow::dayChosen, this, &MainWindow::openFoundDay);
+        placeBeside(m_sameDay);
+    }
+    m_sameDay->showDay(date, lookBackSource());
+    m_sameDay->show();
+    m_sameDay->raise();
+    m_sameDay->activateWindow();
+}
+
+void MainWindow::placeBeside(QWidget* window) const {
+    // Right of the main window where the screen has room, else as far right as it has.
+    const QRect screen = this->screen()->availableGeometry();
+    const QRect main = frameGeometry();
+    int x = main.right() + 8;
+    if (x + window->width() > screen.right())
+        x = std::max(screen.left(), screen.right() - window->width());
+    window->move(x, std::clamp(main.top(), screen.top(),
+                               std::max(screen.top(), screen.bottom() - window->height())));
+}
+
+void MainWindow::showYear(const QString& date) {
+    if (!m_yearWindow) {
+        m_yearWindow = new YearWindow(this, m_today);
+        placeBeside(m_yearWindow);
+        connect(m_yearWindow, &YearWindow::dayChosen, this, &MainWindow::openFoundDay);
+    }
+    const QDate day = QDate::fromString(date, QStringLiteral("yyyy/MM/dd"));
+    m_yearWindow->showYear(day.isValid() ? day.year() : m_today.year(), lookBackSource());
+    m_yearWindow->show();
+    m_yearWindow->raise();
+    m_yearWindow->activateWindow();
+}
+
+void MainWindow::refreshLookBack() {
+    if (m_sameDay && m_sameDay->isVisible())
+        m_sameDay->showDay(m_sameDay->day(), lookBackSource());
+    if (m_yearWindow && m_yearWindow->isVisible())
+        m_yearWindow->showYear(m_yearWindow->year(), lookBackSource());
 }
 
 void MainWindow::updateSearchPlace(bool wait) {
@@ -187,6 +269,8 @@ void MainWindow::connectAreas() {
         entryChanged();
     });
 
+    connect(m_settingsPanel, &SettingsPanel::eraDatesChanged, this,
+            [this] { showEraYears(m_settingsPanel->eraDates()); });
     connect(m_settingsPanel, &SettingsPanel::photoDiaryTurnedOff, this, [this] {
         if (m_editor->photoPanelShown())
             m_editor->closePhotoPanel();
@@ -230,6 +314,8 @@ void MainWindow::connectAreas() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { changeMonth(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), [this] { showVersions(m_selectedDate); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { showSearch(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { showSameDay(m_selectedDate); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [this] { showYear(m_selectedDate); });
 }
 
 // ---- start-up and shutdown ----------------------------------------------------------------
@@ -361,7 +447,9 @@ void MainWindow::setSelectedDate(const QString& date) {
     // for; from now on the entry, and its draft, are the new day's.
     m_editor->commitPendingInput();
     m_selectedDate = date;
-    m_titleArea->setDate(date);
+    m_titleArea->setDate(date, m_settingsPanel->eraDates());
+    if (m_sameDay && m_sameDay->isVisible() && date != m_sameDay->day())
+        m_sameDay->showDay(date, lookBackSource());
     if (m_loadDone)
         entryChanged();
 }
@@ -615,6 +703,14 @@ void MainWindow::dayMenu(int cell, const QPoint& globalPos) {
     versions->setObjectName(QStringLiteral("DayMenuVersions"));
     versions->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     connect(versions, &QAction::triggered, this, [this, date] { showVersions(date); });
+    QAction* sameDay = menu->addAction(QStringLiteral("連用日記…"));
+    sameDay->setObjectName(QStringLiteral("DayMenuSameDay"));
+    sameDay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(sameDay, &QAction::triggered, this, [this, date] { showSameDay(date); });
+    QAction* year = menu->addAction(QStringLiteral("一年を見る…"));
+    year->setObjectName(QStringLiteral("DayMenuYear"));
+    year->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    connect(year, &QAction::triggered, this, [this, date] { showYear(date); });
     menu->popup(globalPos);
 }
 

@@ -10,7 +10,10 @@
 #include <memory>
 
 class BackgroundWriter;
+class SameDayWindow;
 class SearchDialog;
+class YearWindow;
+struct LookBackSource;
 class SharedSearchIndex;
 struct Settings;
 struct TopicModel;
@@ -75,6 +78,12 @@ public:
     // "日記を検索" (the 検索 command, Ctrl+F): shown, its field ready for typing.
     void showSearch();
     SearchDialog* searchDialog() const { return m_searchDialog; }
+    // "連用日記" (Ctrl+D): the day's month and day in every year, following the selected day.
+    void showSameDay(const QString& date);
+    SameDayWindow* sameDayWindow() const { return m_sameDay; }
+    // "一年を見る" (Ctrl+Shift+D): the year of the day, shaded by what was written.
+    void showYear(const QString& date);
+    YearWindow* yearWindow() const { return m_yearWindow; }
     void MakeCa(const QString& year, const QString& month);
     void MakeFm(const QString& title, const QString& year, const QString& month,
                 const QString& fmName);
@@ -207,6 +216,14 @@ private:
     void showMonthOf(const QString& date);
     // Selects the day, shows its month and reads it; kept text keeps its own day.
     void openFoundDay(const QString& date);
+    // What the look-back windows read: the index where the pages are now, and the pages.
+    LookBackSource lookBackSource();
+    // A window of its own put beside this one, on the screen.
+    void placeBeside(QWidget* window) const;
+    // The look-back windows that are open show the diary as it is now.
+    void refreshLookBack();
+    // Dates with era years, or without, wherever the window shows one.
+    void showEraYears(bool on);
     // Where the search looks: the day pages of the mode in use.
     void updateSearchPlace(bool wait);
 
@@ -226,7 +243,10 @@ private:
     std::unique_ptr<BackgroundWriter> m_draftWriter;
     std::shared_ptr<SharedSearchIndex> m_search;
     SearchDialog* m_searchDialog = nullptr;
+    SameDayWindow* m_sameDay = nullptr;
+    YearWindow* m_yearWindow = nullptr;
     QTimer* m_draftTimer;
+    QTimer* m_countTimer; // the 文字数 in the status bar, a moment after typing
     bool m_draftOnDisk = false;
     bool m_draftFailing = false;
     bool m_ending = false;

@@ -1,5 +1,6 @@
 #include "ui/searchdialog.h"
 
+#include "diary/era.h"
 #include "search/fold.h"
 #include "search/sharedindex.h"
 
@@ -22,14 +23,6 @@
 #include <utility>
 
 namespace {
-
-QString weekday(const QString& date) {
-    static const QStringList names = {
-        QStringLiteral("月"), QStringLiteral("火"), QStringLiteral("水"), QStringLiteral("木"),
-        QStringLiteral("金"), QStringLiteral("土"), QStringLiteral("日")};
-    const QDate d = QDate::fromString(date, QStringLiteral("yyyy/MM/dd"));
-    return d.isValid() ? names[d.dayOfWeek() - 1] : QString();
-}
 
 // The context as rich text: each match bold on a yellow ground.
 QString contextHtml(const SearchHit& hit) {
@@ -90,6 +83,11 @@ public:
 
 } // namespace
 
+void SearchResultModel::setEraYears(bool on) {
+    if (std::exchange(m_eraYears, on) != on && !m_hits.isEmpty())
+        emit dataChanged(index(0), index(int(m_hits.size()) - 1));
+}
+
 void SearchResultModel::setHits(QList<SearchHit> hits) {
     beginResetModel();
     m_hits = std::move(hits);
@@ -110,7 +108,8 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
     case HeadingRole:
-        return hit.date + QStringLiteral(" (") + weekday(hit.date) + QStringLiteral(")  ") +
+        return ShownDate(QDate::fromString(hit.date, QStringLiteral("yyyy/MM/dd")), m_eraYears) +
+               QStringLiteral("  ") +
                (hit.title.isEmpty() ? QStringLiteral("（タイトルなし）") : hit.title) +
                QStringLiteral("  — ") + QString::number(hit.matches) + QStringLiteral("件") +
                (role == HeadingRole ? QString() : QStringLiteral("  ") + hit.context);

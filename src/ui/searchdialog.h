@@ -22,11 +22,14 @@ public:
     enum Role { DateRole = Qt::UserRole + 1, HeadingRole, ContextHtmlRole };
     using QAbstractListModel::QAbstractListModel;
     void setHits(QList<SearchHit> hits);
+    // Dates with era years (令和8年12月13日(日)).
+    void setEraYears(bool on);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     QList<SearchHit> m_hits;
+    bool m_eraYears = false;
 };
 
 // "日記を検索": one field and the days found, searched as the user types (after a short
@@ -45,6 +48,7 @@ public:
     // True while a search runs.
     bool searching() const { return m_running; }
     const SearchResultModel& results() const { return m_model; }
+    void setEraYears(bool on) { m_model.setEraYears(on); }
 
 signals:
     void dayChosen(const QString& date);

@@ -59,6 +59,7 @@ const SettingsPanel::Values& SettingsPanel::values() const {
     v.titleBack = swatchValue(m_titleBackSwatch);
     v.titleColor = swatchValue(m_titleColorSwatch);
     v.clickRead = m_clickRead->checkState();
+    v.eraDates = m_eraDates->checkState();
     v.titleDraw = m_titleDraw->checkState();
     v.photoDiary = m_photoDiary->checkState();
     v.titlePoint = m_titlePoint->checkState();
@@ -135,6 +136,7 @@ void SettingsPanel::showValues() {
     for (QLabel* swatch : {m_titleColorSwatch, m_sheetTitleColorSwatch})
         setSwatch(swatch, v.titleColor);
     showCheckState(m_clickRead, v.clickRead);
+    showCheckState(m_eraDates, v.eraDates);
     showCheckState(m_titleDraw, v.titleDraw);
     showCheckState(m_photoDiary, v.photoDiary);
     showCheckState(m_titlePoint, v.titlePoint);
@@ -196,6 +198,9 @@ void SettingsPanel::buildGeneralPage() {
     heading(g, arrayName("Label99", 6), 120, 1920, 2295, QStringLiteral("画像ディレクトリ"), 11.25);
     m_pictureDirEdit = place(new QLineEdit(QStringLiteral("pict"), g), QStringLiteral("Text3"),
                              2040, 1920, 3585, 270);
+    m_eraDates = checkBox(g, QStringLiteral("EraDates"), 105, 2640, 3735,
+                          QStringLiteral("和暦で日付を表示する"), 11.25);
+    connect(m_eraDates, &QCheckBox::toggled, this, &SettingsPanel::eraDatesChanged);
     heading(g, QStringLiteral("Label27"), 120, 2280, 1815, QStringLiteral("バックミュージック"),
             11.25)
         ->hide();
@@ -422,7 +427,8 @@ void SettingsPanel::applySettings(const Settings& s) {
     for (auto [state, value] : {std::pair{&v.clickRead, s.clickRead},
                                 {&v.titleDraw, s.titleDraw},
                                 {&v.photoDiary, s.photoDiary},
-                                {&v.titlePoint, s.titlePoint}})
+                                {&v.titlePoint, s.titlePoint},
+                                {&v.eraDates, s.eraDates}})
         if (const auto read = value ? checkStateOf(*value) : std::nullopt)
             *state = *read;
     auto listIndex = [](int& index, const std::optional<qint16>& value, int count) {
@@ -458,6 +464,7 @@ void SettingsPanel::fillSettings(Settings& s) const {
     s.backColor = v.backColor;
     s.textColor = v.textColor;
     s.clickRead = checkValueOf(v.clickRead);
+    s.eraDates = checkValueOf(v.eraDates);
     s.titleDraw = checkValueOf(v.titleDraw);
     s.titleFormat = qint16(v.titleFormat);
     s.labelFormat = qint16(v.labelFormat);
@@ -510,6 +517,10 @@ QString SettingsPanel::frameName() const {
 
 QString SettingsPanel::pictureDir() const {
     return values().pictureDir;
+}
+
+bool SettingsPanel::eraDates() const {
+    return values().eraDates == Qt::Checked;
 }
 
 bool SettingsPanel::clickRead() const {

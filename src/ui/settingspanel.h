@@ -51,6 +51,8 @@ public:
     QString frameName() const;
     QString pictureDir() const;
     bool clickRead() const;
+    // Dates shown with era years (令和8年12月13日(日)).
+    bool eraDates() const;
     bool photoDiary() const;
     DiaryMode diaryMode() const;
     // Shows the mode with its enabled states, as a click would, but without saying so.
@@ -61,6 +63,8 @@ public:
     SheetSettings sheetSettings() const;
 
 signals:
+    // The era-year box was ticked or cleared.
+    void eraDatesChanged(bool on);
     void photoDiaryTurnedOff();
     // The user switched to the mode that was not on (start-up applying the setting too).
     void diaryModeChosen(DiaryMode mode);
@@ -90,6 +94,7 @@ private:
         Qt::CheckState titleDraw = Qt::Unchecked;
         Qt::CheckState photoDiary = Qt::Unchecked;
         Qt::CheckState titlePoint = Qt::Unchecked;
+        Qt::CheckState eraDates = Qt::Unchecked;
         int titleFormat = -1;
         int labelFormat = -1;
         int modeIndex = 1; // the Option1 that is checked
@@ -120,13 +125,14 @@ private:
     mutable Values m_values;
     std::function<QStringList()> m_fontFamilies;
     QString m_toolTip;
-    int m_modeIndex = 1;                         // the Option1 that is on
-    QFrame* m_panel = nullptr;                   // Picture2
-    QTabBar* m_tabs = nullptr;                   // TabStrip1
-    QFrame* m_generalPage = nullptr;             // Picture5
-    QFrame* m_outputPage = nullptr;              // Picture6
-    QLabel* m_diaryDirLabel = nullptr;           // Label10
-    QCheckBox* m_clickRead = nullptr;            // Check2
+    int m_modeIndex = 1;               // the Option1 that is on
+    QFrame* m_panel = nullptr;         // Picture2
+    QTabBar* m_tabs = nullptr;         // TabStrip1
+    QFrame* m_generalPage = nullptr;   // Picture5
+    QFrame* m_outputPage = nullptr;    // Picture6
+    QLabel* m_diaryDirLabel = nullptr; // Label10
+    QCheckBox* m_clickRead = nullptr;  // Check2
+    QCheckBox* m_eraDates = nullptr;
     QComboBox* m_fontBox = nullptr;              // Combo1
     QLabel* m_fontSizeLabel = nullptr;           // Label14
     QComboBox* m_frameNameBox = nullptr;         // Combo2

@@ -15,6 +15,15 @@ StatusBar::StatusBar(QWidget* window)
     m_panels[0]->setObjectName(QStringLiteral("StatusBar1_Panel1"));
     m_panels[0]->setTextFormat(Qt::PlainText);
     m_bar->addWidget(m_panels[0]);
+    m_characters = new QLabel(m_bar);
+    m_characters->setObjectName(QStringLiteral("CharacterCount"));
+    m_characters->setTextFormat(Qt::PlainText);
+    m_characters->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_bar->addPermanentWidget(m_characters);
+}
+
+void StatusBar::setCharacterCount(int count) {
+    m_characters->setText(QStringLiteral("文字数 ") + QString::number(count));
 }
 
 void StatusBar::addFramePanels() {

@@ -19,6 +19,8 @@ public:
     void moveToBottom(int windowHeight);
     void setEntryStatus(bool pageExists);
     void setFrameStatus(const QString& text);
+    // The entry's 文字数 as it is typed, at the right end of the bar.
+    void setCharacterCount(int count);
     QStatusBar* bar() const { return m_bar; }
     // A warning that stays across the bar until it is set empty again (a draft that cannot
     // be written); a passing note (a holiday's name) shows over it for a while.
@@ -30,5 +32,6 @@ public:
 private:
     QStatusBar* m_bar; // StatusBar1
     std::array<QLabel*, 3> m_panels{};
+    QLabel* m_characters; // CharacterCount
     QString m_warning;
 };

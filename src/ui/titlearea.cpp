@@ -1,9 +1,11 @@
 #include "ui/titlearea.h"
 
+#include "diary/era.h"
 #include "ui/artwork.h"
 #include "ui/colours.h"
 #include "ui/designcontrols.h"
 
+#include <QDate>
 #include <QPainter>
 #include <QWindow>
 
@@ -87,12 +89,10 @@ QList<QWidget*> TitleArea::windowlessControls() const {
     return {m_emblem, m_closeBox, m_minimise, m_dateLabel, m_titleSkin, m_edgeSkin};
 }
 
-void TitleArea::setDate(const QString& date) {
-    m_dateLabel->setText(date);
-}
-
-QString TitleArea::date() const {
-    return m_dateLabel->text();
+void TitleArea::setDate(const QString& date, bool era) {
+    m_date = date;
+    const QDate day = QDate::fromString(date, QStringLiteral("yyyy/MM/dd"));
+    m_dateLabel->setText(era && day.isValid() ? EraDateText(day) : date);
 }
 
 void TitleArea::resetHover() {

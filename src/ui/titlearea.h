@@ -14,8 +14,10 @@ class TitleArea : public QObject {
 public:
     explicit TitleArea(QWidget* window);
 
-    void setDate(const QString& date);
-    QString date() const;
+    // The selected date, "YYYY/MM/DD"; shown as it is, or with its era year
+    // (令和8年12月13日(日)) when era is set.
+    void setDate(const QString& date, bool era);
+    QString date() const { return m_date; }
     // The boxes back at the window colour.
     void resetHover();
     // Front to back, for the window's stacking.
@@ -38,6 +40,7 @@ private:
     ClickLabel* m_dateLabel; // Label2
     ClickLabel* m_titleSkin; // Image4
     ClickLabel* m_edgeSkin;  // Image3
+    QString m_date;
     bool m_movingByHand = false;
     QPoint m_grabOffset;
 };
