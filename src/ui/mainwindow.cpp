@@ -270,7 +270,7 @@ void MainWindow::connectAreas() {
     });
 
     connect(m_settingsPanel, &SettingsPanel::eraDatesChanged, this,
-            [this] { showEraYears(m_settingsPanel->eraDates()); });
+            &MainWindow::showEraYears);
     connect(m_settingsPanel, &SettingsPanel::photoDiaryTurnedOff, this, [this] {
         if (m_editor->photoPanelShown())
             m_editor->closePhotoPanel();

@@ -200,7 +200,8 @@ void SettingsPanel::buildGeneralPage() {
                              2040, 1920, 3585, 270);
     m_eraDates = checkBox(g, QStringLiteral("EraDates"), 105, 2640, 3735,
                           QStringLiteral("和暦で日付を表示する"), 11.25);
-    connect(m_eraDates, &QCheckBox::toggled, this, &SettingsPanel::eraDatesChanged);
+    // Only what the user does: the values shown at start say nothing new.
+    connect(m_eraDates, &QCheckBox::clicked, this, &SettingsPanel::eraDatesChanged);
     heading(g, QStringLiteral("Label27"), 120, 2280, 1815, QStringLiteral("バックミュージック"),
             11.25)
         ->hide();

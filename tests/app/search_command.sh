@@ -44,4 +44,29 @@ set -e
 [ $code -eq 1 ] || fail "a word that is nowhere: exit $code"
 [ $code2 -eq 2 ] || fail "no word: exit $code2"
 grep -q '検索する言葉を指定してください' "$work/err" || fail "no word: $(cat "$work/err")"
+
+# The same day in other years, and a year's figures.
+mkdir -p "$work/diary/Diary/2001_06"
+printf '<HTML>\r\n<HEAD>\r\n<TITLE>去年</TITLE>\r\n<!---->\r\n</HEAD>\r\n<BODY>\r\n<BASEFONT SIZE="3">一年前<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n' |
+  iconv -f UTF-8 -t CP932 >"$work/diary/Diary/2001_06/06_15.html"
+set +e
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/program/zeruriru4" --on-this-day 06/15 2>"$work/err")
+code=$?
+set -e
+[ $code -eq 0 ] && [ "$out" = $'2002/06/15\tガッコウ\t晴れ\n2001/06/15\t去年\t一年前' ] ||
+  fail "--on-this-day 06/15: exit $code, $out $(cat "$work/err")"
+set +e
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/program/zeruriru4" --stats 2002 2>"$work/err")
+code=$?
+"$work/program/zeruriru4" --stats 02 >/dev/null 2>"$work/err"
+code2=$?
+"$work/program/zeruriru4" --on-this-day 07/04 >/dev/null 2>&1
+code3=$?
+set -e
+[ $code -eq 0 ] || fail "--stats 2002: exit $code $(cat "$work/err")"
+[ "$(head -3 <<<"$out")" = $'日数\t3\n文字数\t21\n最長連続\t3' ] || fail "--stats 2002: $out"
+grep -qxF $'2002/06\t3\t21' <<<"$out" || fail "--stats 2002 lacks June: $out"
+[ "$(wc -l <<<"$out")" -eq 15 ] || fail "--stats 2002 is not 3 + 12 lines: $out"
+[ $code2 -eq 2 ] && grep -qF '年は YYYY で指定してください: 02' "$work/err" || fail "--stats 02: exit $code2 $(cat "$work/err")"
+[ $code3 -eq 1 ] || fail "--on-this-day 07/04 (no page): exit $code3"
 echo PASS

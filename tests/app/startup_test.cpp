@@ -40,7 +40,8 @@ QString firstRunFile(const QString& diaryDir) {
                        QStringLiteral("DiaryMode=-1"),
                        QStringLiteral("TitlePoint=0"),
                        QStringLiteral("OutStyle=3"),
-                       QStringLiteral("BaseFontSize=4")}
+                       QStringLiteral("BaseFontSize=4"),
+                       QStringLiteral("EraDates=0")}
                .join(QStringLiteral("\r\n")) +
            QStringLiteral("\r\n");
 }
@@ -254,7 +255,8 @@ TEST_F(WindowTest, EverySettingIsWrittenBackAsReadWhetherItsPanelWasOpenedOrNot)
                                QStringLiteral("DiaryMode=0"),
                                QStringLiteral("TitlePoint=1"),
                                QStringLiteral("OutStyle=2"),
-                               QStringLiteral("BaseFontSize=5")};
+                               QStringLiteral("BaseFontSize=5"),
+                               QStringLiteral("EraDates=1")};
     for (const bool opened : {false, true}) {
         SCOPED_TRACE(opened ? "opened" : "not opened");
         writeSettings(lines);
@@ -268,7 +270,9 @@ TEST_F(WindowTest, EverySettingIsWrittenBackAsReadWhetherItsPanelWasOpenedOrNot)
             EXPECT_TRUE(control<QRadioButton>("Option2_2")->isChecked());
             EXPECT_EQ(control<QComboBox>("Combo4")->currentIndex(), 3);
             EXPECT_EQ(control<QLineEdit>("Text4")->text(), QStringLiteral("bgm.mid"));
+            EXPECT_TRUE(control<QCheckBox>("EraDates")->isChecked());
         }
+        EXPECT_EQ(labelText("Label2"), QStringLiteral("平成14年6月14日(金)"));
         window->close();
         EXPECT_EQ(bytes(settingsPath()), read);
     }

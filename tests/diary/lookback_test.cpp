@@ -13,12 +13,12 @@ TEST(CharacterCount, EveryCodePointButLineBreaksAlikeFromTextAndFromUtf8) {
         {u""_s, 0},
         {u"あいう"_s, 3},
         {u"漢字とカナ"_s, 5},
-        {u"𠮷野家"_s, 3},             // a surrogate pair is one character
-        {u"😀👍"_s, 2},                // emoji outside the BMP
-        {u"一行目\r\n二行目"_s, 6},    // CR LF not counted
-        {u"a\rb\nc"_s, 3},             // nor a lone CR or LF
-        {u"\tタブ 空白　"_s, 7},       // tabs and spaces are characters
-        {u"ｶﾞｯｺｳ"_s, 5},               // half-width kana as typed
+        {u"𠮷野家"_s, 3},           // a surrogate pair is one character
+        {u"😀👍"_s, 2},               // emoji outside the BMP
+        {u"一行目\r\n二行目"_s, 6}, // CR LF not counted
+        {u"a\rb\nc"_s, 3},          // nor a lone CR or LF
+        {u"\tタブ 空白　"_s, 7},    // tabs and spaces are characters
+        {u"ｶﾞｯｺｳ"_s, 5},            // half-width kana as typed
     };
     for (const auto& row : rows) {
         EXPECT_EQ(CharacterCount(row.text), row.count) << row.text.toStdString();
@@ -44,9 +44,9 @@ TEST(OnThisDay, TheSameMonthAndDayAndOnTheTwentyEighthOfACommonYearTheTwentyNint
 TEST(YearFigures, RunsAcrossMonthEndsStopAtTheYearAndTheCurrentRunReachesToday) {
     std::map<quint32, int> days{
         {20241231, 9}, // the year before: not counted, and no run into 2025
-        {20250101, 5}, {20250131, 1}, {20250201, 2}, {20250202, 3}, // runs of 1 and 3
-        {20250610, 40},                                            // the month written most
-        {20251229, 1}, {20251230, 1}, {20251231, 1}, {20260101, 7}, // 3 in 2025
+        {20250101, 5},  {20250131, 1}, {20250201, 2}, {20250202, 3}, // runs of 1 and 3
+        {20250610, 40},                                              // the month written most
+        {20251229, 1},  {20251230, 1}, {20251231, 1}, {20260101, 7}, // 3 in 2025
     };
     YearFigures f = FiguresOfYear(2025, days, QDate(2026, 12, 14));
     EXPECT_EQ(f.days, 8);

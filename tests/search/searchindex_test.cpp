@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
@@ -571,12 +571,12 @@ TEST_F(SearchCommandTest, OnThisDayListsEveryYearNewestFirstWithTheTwentyNinthOn
 TEST_F(SearchCommandTest, StatsCountTheYearsDaysCharactersAndLongestRunMonthByMonth) {
     settings({u"[Kovrane4]"_s, u"DiaryDir="_s + root});
     // A run of four across the end of January; one of three across 12/31 counts two in 2025.
-    write(u"2025/01/30"_s, u"一"_s, u"あい"_s);            // 3
-    write(u"2025/01/31"_s, u"𠮷"_s, u"う\r\nえ"_s);         // 3: a surrogate pair is one
-    write(u"2025/02/01"_s, u""_s, u"\tお😀"_s);            // 3: a tab counts, line breaks not
-    write(u"2025/02/02"_s, u"abc"_s, u""_s);               // 3
-    write(u"2025/12/30"_s, u"年末"_s, u"x"_s);              // 3
-    write(u"2025/12/31"_s, u"大晦日"_s, u"yy"_s);           // 5
+    write(u"2025/01/30"_s, u"一"_s, u"あい"_s);     // 3
+    write(u"2025/01/31"_s, u"𠮷"_s, u"う\r\nえ"_s); // 3: a surrogate pair is one
+    write(u"2025/02/01"_s, u""_s, u"\tお😀"_s);      // 3: a tab counts, line breaks not
+    write(u"2025/02/02"_s, u"abc"_s, u""_s);        // 3
+    write(u"2025/12/30"_s, u"年末"_s, u"x"_s);      // 3
+    write(u"2025/12/31"_s, u"大晦日"_s, u"yy"_s);   // 5
     write(u"2026/01/01"_s, u"元日"_s, u"zzz"_s);
     const auto stats = [&](const QStringList& args) {
         return runCommand([&](std::FILE* out, std::FILE* err) {
