@@ -1,7 +1,9 @@
 // The search on a diary of many years. Targets: the index brought up to date and one page
 // read again after a save under 5 ms (BM_IndexUpdateAfterSave); a query typed in the search
 // window to its results shown under 30 ms (BM_QueryTypedToResultsShown, from the end of the
-// pause after typing). The diary is the one ZERURIRU4_BENCH_DIARY names (a folder holding
+// pause after typing); 連用日記 asked for a day to its rows shown under 20 ms and the year
+// view asked for a year to its days shown under 50 ms, both warm (BM_SameDayRowsShown,
+// BM_YearShown). The diary is the one ZERURIRU4_BENCH_DIARY names (a folder holding
 // "Diary", as bench/make_lifetime_diary.py writes it); without it, two years are written
 // into a temporary folder.
 #include "base/textfile.h"
@@ -9,13 +11,17 @@
 #include "search/fold.h"
 #include "search/searchindex.h"
 #include "search/sharedindex.h"
+#include "diary/pagetext.h"
+#include "ui/lookback.h"
 #include "ui/searchdialog.h"
+#include "ui/yeargrid.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -124,6 +130,60 @@ void BM_QueryTypedToResultsShown(benchmark::State& state) {
         benchmark::Counter(double(days), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_QueryTypedToResultsShown)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+LookBackSource lookBackSource() {
+    LookBackSource source;
+    source.index = std::make_shared<SharedSearchIndex>();
+    source.index->setPlace(diary(), QStringLiteral(".html"), indexFile());
+    source.readPage = [root = diary()](const QString& date) -> std::optional<DiaryEntry> {
+        const auto bytes = textfile::readBytes(
+            pagePath(root, QDate::fromString(date, QStringLiteral("yyyy/MM/dd"))));
+        if (!bytes)
+            return std::nullopt;
+        const DayPageContent c = DayPageReader(PageLines(*bytes));
+        return DiaryEntry{date, c.title.value_or(QString()), c.body, c.weather.value_or(QString()),
+                          c.photo.value_or(QString())};
+    };
+    return source;
+}
+
+void BM_SameDayRowsShown(benchmark::State& state) {
+    const LookBackSource source = lookBackSource();
+    SameDayWindow window(nullptr);
+    window.show();
+    QEventLoop loop;
+    QObject::connect(&window, &SameDayWindow::rowsShown, &loop, &QEventLoop::quit);
+    const QDate newest = newestDay(diary());
+    window.showDay(newest.toString(QStringLiteral("yyyy/MM/dd")), source); // loads the index
+    loop.exec();
+    int n = 0;
+    for (auto _ : state) {
+        // A day a week on each time: rows never the ones shown before.
+        window.showDay(newest.addDays(-7 * (++n % 52)).toString(QStringLiteral("yyyy/MM/dd")),
+                       source);
+        loop.exec();
+    }
+    state.counters["rows"] = double(window.table()->rowCount());
+}
+BENCHMARK(BM_SameDayRowsShown)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_YearShown(benchmark::State& state) {
+    const LookBackSource source = lookBackSource();
+    YearWindow window(nullptr, QDate::currentDate());
+    window.show();
+    QEventLoop loop;
+    QObject::connect(&window, &YearWindow::yearShown, &loop, &QEventLoop::quit);
+    const int newest = newestDay(diary()).year();
+    window.showYear(newest, source); // loads the index
+    loop.exec();
+    int n = 0;
+    for (auto _ : state) {
+        window.showYear(newest - (++n % 10), source);
+        loop.exec();
+        window.grid()->repaint(); // painted, not only given its days
+    }
+}
+BENCHMARK(BM_YearShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
