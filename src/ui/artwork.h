@@ -15,7 +15,7 @@ namespace artwork {
 
 // Counts of the indexed picture families. An index outside its range gives a fully
 // transparent picture of the requested size; an empty size gives a null pixmap.
-inline constexpr int toolbarIconCount = 6;
+inline constexpr int toolbarIconCount = 7;
 inline constexpr int outputIconCount = 3;
 inline constexpr int weatherIconCount = 8;
 inline constexpr int layoutPreviewCount = 3;

@@ -347,6 +347,31 @@ void drawMagnifier(QPainter& p) {
     p.drawArc(QRectF(12.5, 12.5, 9, 9), 100 * 16, 70 * 16);
 }
 
+// Three calendar leaves, one behind the other, the front one with its grid: the same day in
+// other years.
+void drawYearsStack(QPainter& p) {
+    const QColor leaves[3] = {QColor(0xd8, 0xd8, 0xd0), QColor(0xec, 0xec, 0xe4),
+                              QColor(0xfa, 0xfa, 0xf5)};
+    for (int k = 0; k < 3; ++k) {
+        const double o = 2.0 + 3.0 * k;
+        p.setPen(pen(QColor(0x80, 0x80, 0x80), 0.8));
+        p.setBrush(leaves[k]);
+        p.drawRect(QRectF(o + 4, 9.5 - o + 2 * k + 2, 18, 18));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xc0, 0x30, 0x30));
+        p.drawRect(QRectF(o + 4, 9.5 - o + 2 * k + 2, 18, 4));
+    }
+    // The grid of the front leaf, and one day marked.
+    p.setPen(pen(QColor(0x9a, 0xa8, 0xc0), 0.8));
+    for (double x = 14.5; x < 30; x += 4)
+        p.drawLine(QPointF(x, 11.5), QPointF(x, 26.5));
+    for (double y = 15.5; y < 27; y += 4)
+        p.drawLine(QPointF(10.5, y), QPointF(28, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2f, 0x8a, 0x3a));
+    p.drawRect(QRectF(18.8, 15.8, 3.4, 3.4));
+}
+
 void drawGear(QPainter& p) {
     QPainterPath gear;
     gear.addEllipse(QPointF(0, 0), 10.5, 10.5);
@@ -713,6 +738,9 @@ QImage draw(const PictureKey& key) {
         case 5:
             drawMagnifier(p);
             break;
+        case 6:
+            drawYearsStack(p);
+            break;
         default:
             break;
         }
@@ -768,7 +796,7 @@ std::vector<PictureKey> packedPictureKeys(size_t* shownAtStart) {
     };
     // Those the window shows at start.
     std::vector<PictureKey> atStart;
-    for (int i = 0; i < 6; ++i) // artwork::toolbarIconCount
+    for (int i = 0; i < 7; ++i) // artwork::toolbarIconCount
         atStart.push_back({Kind::Toolbar, i, i == 1 ? px(480, 495) : px(495, 495)});
     atStart.push_back({Kind::Title, 0, px(11385, 495)});
     atStart.push_back({Kind::Edge, 0, px(480, 8100)});

@@ -32,6 +32,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFrame>
 #include <QHash>
@@ -269,8 +270,7 @@ void MainWindow::connectAreas() {
         entryChanged();
     });
 
-    connect(m_settingsPanel, &SettingsPanel::eraDatesChanged, this,
-            &MainWindow::showEraYears);
+    connect(m_settingsPanel, &SettingsPanel::eraDatesChanged, this, &MainWindow::showEraYears);
     connect(m_settingsPanel, &SettingsPanel::photoDiaryTurnedOff, this, [this] {
         if (m_editor->photoPanelShown())
             m_editor->closePhotoPanel();
@@ -564,6 +564,9 @@ void MainWindow::MenuClick(int command) {
     case Toolbar::Search:
         showSearch();
         break;
+    case Toolbar::LookBack:
+        lookBackMenu(findChild<QWidget*>(QStringLiteral("Label5_6")));
+        break;
     default:
         break;
     }
@@ -712,6 +715,21 @@ void MainWindow::dayMenu(int cell, const QPoint& globalPos) {
     year->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     connect(year, &QAction::triggered, this, [this, date] { showYear(date); });
     menu->popup(globalPos);
+}
+
+void MainWindow::lookBackMenu(QWidget* under) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("LookBackMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* sameDay = menu->addAction(QStringLiteral("連用日記…"));
+    sameDay->setObjectName(QStringLiteral("LookBackSameDay"));
+    sameDay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(sameDay, &QAction::triggered, this, [this] { showSameDay(m_selectedDate); });
+    QAction* year = menu->addAction(QStringLiteral("一年を見る…"));
+    year->setObjectName(QStringLiteral("LookBackYear"));
+    year->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    connect(year, &QAction::triggered, this, [this] { showYear(m_selectedDate); });
+    menu->popup(under ? under->mapToGlobal(QPoint(0, under->height())) : QCursor::pos());
 }
 
 void MainWindow::changeMonth(int arrow) {

@@ -185,6 +185,8 @@ private:
     // The menu of a day cell: its earlier versions.
     void dayMenu(int cell, const QPoint& globalPos);
     void toolbarHovered(int command);
+    // The toolbar's 回顧: 連用日記 and 一年を見る, in a menu below the square.
+    void lookBackMenu(QWidget* under);
     void photoBarClicked();
     void photoBarHovered();
     void chooseFromPictures(const QString& folder);

@@ -3,6 +3,7 @@
 #include "ui/controlvalues.h"
 #include "ui/designcontrols.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -15,11 +16,16 @@ StatusBar::StatusBar(QWidget* window)
     m_panels[0]->setObjectName(QStringLiteral("StatusBar1_Panel1"));
     m_panels[0]->setTextFormat(Qt::PlainText);
     m_bar->addWidget(m_panels[0]);
-    m_characters = new QLabel(m_bar);
+    // At the right end of the first panel, whose text is short: the panels keep their widths.
+    m_characters = new QLabel(m_panels[0]);
     m_characters->setObjectName(QStringLiteral("CharacterCount"));
+    m_characters->setText(QStringLiteral("文字数 0"));
     m_characters->setTextFormat(Qt::PlainText);
     m_characters->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_bar->addPermanentWidget(m_characters);
+    auto* inside = new QHBoxLayout(m_panels[0]);
+    inside->setContentsMargins(0, 0, 6, 0);
+    inside->addStretch(1);
+    inside->addWidget(m_characters);
 }
 
 void StatusBar::setCharacterCount(int count) {

@@ -12,11 +12,12 @@ Toolbar::Toolbar(QWidget* window)
     : QObject(window) {
     const QStringList captions = {QStringLiteral("保存"), QStringLiteral("読む"),
                                   QStringLiteral("表示"), QStringLiteral("画像"),
-                                  QStringLiteral("設定"), QStringLiteral("検索")};
-    // Search stands after settings, one square on, in the same rhythm.
-    const int captionLeft[count] = {1560, 2700, 4890, 3900, 6120, 7230};
-    const int iconLeft[count] = {1440, 2640, 4800, 3720, 6000, 7110};
-    const int squareLeft[count] = {1200, 2310, 4530, 3420, 5640, 6750};
+                                  QStringLiteral("設定"), QStringLiteral("検索"),
+                                  QStringLiteral("回顧")};
+    // Search stands after settings, one square on, in the same rhythm; look back after it.
+    const int captionLeft[count] = {1560, 2700, 4890, 3900, 6120, 7230, 8340};
+    const int iconLeft[count] = {1440, 2640, 4800, 3720, 6000, 7110, 8220};
+    const int squareLeft[count] = {1200, 2310, 4530, 3420, 5640, 6750, 7860};
     for (int i = 0; i < count; ++i) {
         m_captions[i] = transparentLabel(window, arrayName("Label21", i), captionLeft[i], 1200, 375,
                                          255, captions[i]);
@@ -31,7 +32,7 @@ Toolbar::Toolbar(QWidget* window)
     for (int i = 0; i < count; ++i)
         m_squares[i] = opaqueLabel(window, arrayName("Label5", i), squareLeft[i], 360, 1095, 1095,
                                    colours::buttonFace());
-    m_shadow = opaqueLabel(window, QStringLiteral("Label6"), 1245, 405, 5535 + 1110, 1095,
+    m_shadow = opaqueLabel(window, QStringLiteral("Label6"), 1245, 405, 5535 + 2 * 1110, 1095,
                            QApplication::palette().color(QPalette::Dark));
     m_strip =
         opaqueLabel(window, QStringLiteral("Label19"), 1200, 360, 8295, 495, colours::buttonFace());
@@ -42,7 +43,8 @@ Toolbar::Toolbar(QWidget* window)
                                          QStringLiteral("ホームページを表示"),
                                          QStringLiteral("画像を入れる"),
                                          QStringLiteral("設定"),
-                                         QStringLiteral("日記を検索")};
+                                         QStringLiteral("日記を検索"),
+                                         QStringLiteral("年ごとに振り返る")};
     for (int i = 0; i < count; ++i) {
         for (ClickLabel* l : {m_icons[i], m_squares[i], m_captions[i]})
             l->setAccessibleName(accessibleNames[i]);

@@ -7,12 +7,21 @@ class ClickLabel;
 class QWidget;
 
 // The commands above the editor, left to right save, read, image, view, settings, search,
+// look back,
 // each an icon on a square that lights while the pointer is over it.
 class Toolbar : public QObject {
     Q_OBJECT
 public:
-    enum Command { Save = 0, Read = 1, View = 2, Image = 3, Settings = 4, Search = 5 };
-    static constexpr int count = 6;
+    enum Command {
+        Save = 0,
+        Read = 1,
+        View = 2,
+        Image = 3,
+        Settings = 4,
+        Search = 5,
+        LookBack = 6
+    };
+    static constexpr int count = 7;
 
     explicit Toolbar(QWidget* window);
 

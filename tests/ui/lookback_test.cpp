@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -189,6 +190,30 @@ TEST_F(LookBackTest, TheYearShadedByWhatWasWrittenWithItsFiguresAndAClickOpensTh
     EXPECT_EQ(year->year(), 2001);
     EXPECT_EQ(grid->shadeOf(QDate(2001, 12, 31)), 4);
     EXPECT_FALSE(year->figures()->text().contains(u"今の連続"_s)); // not this year
+}
+
+TEST_F(LookBackTest, The回顧SquareOffersBothViewsOfTheSelectedDay) {
+    writeDay(diaryDir, u"2001/06/14"_s, u"去年"_s, u"一年前"_s);
+    window->show();
+    QTest::mouseClick(control("Label21_6"), Qt::LeftButton, {}, QPoint(5, 5));
+    auto* menu = window->findChild<QMenu*>(u"LookBackMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    QAction* sameDay = menu->findChild<QAction*>(u"LookBackSameDay"_s);
+    ASSERT_NE(sameDay, nullptr);
+    EXPECT_EQ(sameDay->text(), u"連用日記…"_s);
+    sameDay->trigger();
+    ASSERT_NE(window->sameDayWindow(), nullptr);
+    ASSERT_TRUE(waitFor(window->sameDayWindow(), &SameDayWindow::rowsShown));
+    EXPECT_EQ(window->sameDayWindow()->table()->rowCount(), 1);
+    menu->close();
+    QTest::mouseClick(control("Label5_6"), Qt::LeftButton, {}, QPoint(5, 5));
+    menu = window->findChild<QMenu*>(u"LookBackMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QAction*>(u"LookBackYear"_s)->trigger();
+    ASSERT_NE(window->yearWindow(), nullptr);
+    ASSERT_TRUE(waitFor(window->yearWindow(), &YearWindow::yearShown));
+    EXPECT_EQ(window->yearWindow()->year(), 2002);
 }
 
 TEST_F(LookBackTest, TheStatusBarCountsCharactersAsTypedAndEraYearsAreASetting) {
