@@ -139,6 +139,13 @@ TEST_F(LookBackTest, CtrlDListsTheYearsAClickReadsThatDayAndASaveShowsAtOnce) {
     ASSERT_TRUE(waitFor(same, &SameDayWindow::rowsShown));
     EXPECT_EQ(cell(table, 1, 4), u"書き直した"_s);
 
+    // Era years when chosen: the rows show them at once.
+    openSettings();
+    control<QCheckBox>("EraDates")->click();
+    ASSERT_TRUE(waitFor(same, &SameDayWindow::rowsShown));
+    EXPECT_EQ(cell(table, 0, 0), u"2001年\n平成13年"_s);
+    EXPECT_EQ(labelText("Label2"), u"平成12年6月14日(水)"_s);
+
     // It follows the selected day.
     window->setSelectedDate(u"2001/06/15"_s);
     ASSERT_TRUE(waitFor(same, &SameDayWindow::rowsShown));
