@@ -1,4 +1,5 @@
 #include "app/window.h"
+#include "book/bookcommand.h"
 #include "platform/programdir.h"
 #include "search/searchcommand.h"
 #include "search/searchindex.h"
@@ -100,6 +101,11 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
         QStringLiteral("stats"),
         QStringLiteral("[YYYY] その年（省略すると今年）の日数・文字数・最長連続日数と、"
                        "月ごとの日数と文字数を書き出します。")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("export-text"),
+        QStringLiteral("フォルダ [--from YYYY/MM/DD] [--to YYYY/MM/DD] [--per-year] 日記の本文を"
+                       "UTF-8 の Markdown でフォルダに書き出します（一日一ファイル、--per-year で"
+                       "一年一ファイル）。写真は横にコピーします。日記フォルダは変えません。")));
     parser.addPositionalArgument(QStringLiteral("言葉…"), QStringLiteral("--search で探す言葉"),
                                  QStringLiteral("[--search 言葉…]"));
     const QStringList arguments = QCoreApplication::arguments();
@@ -118,9 +124,13 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
         *exitCode = RunSearchCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr);
         return true;
     }
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--export-text")); at > 0) {
+        *exitCode = RunExportTextCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr);
+        return true;
+    }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--on-this-day")); at > 0) {
-        *exitCode = RunOnThisDayCommand(arguments.mid(at + 1), QDate::currentDate(),
-                                        placeOfIndex(), stdout, stderr);
+        *exitCode = RunOnThisDayCommand(arguments.mid(at + 1), QDate::currentDate(), placeOfIndex(),
+                                        stdout, stderr);
         return true;
     }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--stats")); at > 0) {

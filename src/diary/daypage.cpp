@@ -618,6 +618,13 @@ std::optional<int> headerFontSize(const QString& baseFontSize) {
     return static_cast<int>(whole) + 1;
 }
 
+QStringList WeatherNames() {
+    return {QStringLiteral("晴れ"),         QStringLiteral("曇り"),
+            QStringLiteral("晴れ時々曇り"), QStringLiteral("雨"),
+            QStringLiteral("曇り時々雨"),   QStringLiteral("雨のち晴れ"),
+            QStringLiteral("晴れのち雨"),   QStringLiteral("雪")};
+}
+
 QString ColorToHex(quint32 color) {
     static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
     QString hex(6, Qt::Uninitialized);

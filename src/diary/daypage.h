@@ -14,6 +14,10 @@ struct DiaryEntry {
     QString photo;   // file name in the picture folder; "False" or empty for none
 };
 
+// The weathers a day can have, in the order the weather palette shows them; a page's weather
+// comment is taken only when it names one of them.
+QStringList WeatherNames();
+
 // The settings a day page is written with, read from the controls at the moment of writing.
 struct PageSettings {
     quint32 backColor = 0xFFFFFF, textColor = 0, titleBack = 0xC0FFC0, titleColor = 0; // 0x00BBGGRR

@@ -31,11 +31,9 @@ int fail(std::FILE* err, const QString& text) {
     return 2;
 }
 
-// The day pages of the diary the settings file names, or an error said on err.
-struct DiaryPlace {
-    QString root, extension;
-};
-std::optional<DiaryPlace> diaryPlace(const SearchPlace& place, std::FILE* err) {
+} // namespace
+
+std::optional<DiaryPlace> ReadDiaryPlace(const SearchPlace& place, std::FILE* err) {
     const QString settingsFile = place.programDir + u'/' + QLatin1String(SettingsFileName);
     if (!fileExists(settingsFile)) {
         fail(err, QStringLiteral("設定ファイルがありません: ") +
@@ -46,15 +44,21 @@ std::optional<DiaryPlace> diaryPlace(const SearchPlace& place, std::FILE* err) {
     const Settings s = ReadSettingsFile(settingsFile);
     const QString diaryDir = s.diaryDir.value_or(QString());
     if (diaryDir.isEmpty() || !QFileInfo(diaryDir).isDir()) {
-        fail(err, QStringLiteral("日記フォルダが見つかりません: ") +
-                      QDir::toNativeSeparators(diaryDir));
+        fail(err,
+             QStringLiteral("日記フォルダが見つかりません: ") + QDir::toNativeSeparators(diaryDir));
         return std::nullopt;
     }
     const DiaryMode mode =
         s.diaryMode && *s.diaryMode == 0 ? DiaryMode::SingleSheet : DiaryMode::SeparatePage;
-    return DiaryPlace{DayPageRoot(mode, place.programDir, diaryDir),
-                      PageExtension(s.frameName.value_or(QStringLiteral("index.html")))};
+    DiaryPlace found{DayPageRoot(mode, place.programDir, diaryDir),
+                     PageExtension(s.frameName.value_or(QStringLiteral("index.html"))), diaryDir,
+                     QString()};
+    if (s.photoDiary && *s.photoDiary != 0)
+        found.pictureFolder = diaryDir + u'/' + s.pictureDir.value_or(QStringLiteral("pict"));
+    return found;
 }
+
+namespace {
 
 // The index is kept before the lines go out: a reader that stops early (head) ends the
 // program on its next write.
@@ -90,7 +94,7 @@ int RunSearchCommand(const QStringList& words, const SearchPlace& place, std::FI
     if (folded.isEmpty())
         return fail(err, QStringLiteral("検索する言葉を指定してください。"
                                         "（使い方: zeruriru4 --search 言葉…）"));
-    const std::optional<DiaryPlace> diary = diaryPlace(place, err);
+    const std::optional<DiaryPlace> diary = ReadDiaryPlace(place, err);
     if (!diary)
         return 2;
     SearchIndex index(diary->root, diary->extension, place.indexFile);
@@ -124,7 +128,7 @@ int RunOnThisDayCommand(const QStringList& arguments, const QDate& today, const 
         if (month < 1 || month > 12 || day < 1 || day > daysInMonth(2000, month))
             return fail(err, QStringLiteral("日付は MM/DD で指定してください: ") + arguments[0]);
     }
-    const std::optional<DiaryPlace> diary = diaryPlace(place, err);
+    const std::optional<DiaryPlace> diary = ReadDiaryPlace(place, err);
     if (!diary)
         return 2;
     SearchIndex index(diary->root, diary->extension, place.indexFile);
@@ -165,12 +169,12 @@ int RunStatsCommand(const QStringList& arguments, const QDate& today, const Sear
         if (year < 1)
             return fail(err, QStringLiteral("年は YYYY で指定してください: ") + arguments[0]);
     }
-    const std::optional<DiaryPlace> diary = diaryPlace(place, err);
+    const std::optional<DiaryPlace> diary = ReadDiaryPlace(place, err);
     if (!diary)
         return 2;
     SearchIndex index(diary->root, diary->extension, place.indexFile);
-    const QList<IndexedDay> days = index.refreshAndRead(
-        [&](quint32 date) { return int(date / 10000) == year; }, false);
+    const QList<IndexedDay> days =
+        index.refreshAndRead([&](quint32 date) { return int(date / 10000) == year; }, false);
     keepIndex(index, place, err);
     std::map<quint32, int> characters;
     for (const IndexedDay& d : days)

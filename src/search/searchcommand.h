@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 
 // Where `zeruriru4 --search` looks: the program folder (as the window finds it) and where
 // the search index lives.
@@ -11,6 +12,15 @@ struct SearchPlace {
     QString programDir;
     QString indexFile;
 };
+
+// The day pages of the diary the settings file of a program folder names, and what goes with
+// them; nullopt, with the reason said on err, when there is no settings file or no diary.
+struct DiaryPlace {
+    QString root, extension; // the day pages of the mode in use
+    QString diaryDir;
+    QString pictureFolder; // the photos of a photo diary; empty when it is none
+};
+std::optional<DiaryPlace> ReadDiaryPlace(const SearchPlace& place, std::FILE* err);
 
 // `zeruriru4 --search WORDS…`: the days holding every word, newest first, one line each,
 // "YYYY/MM/DD<TAB>title<TAB>context" in UTF-8 (a tab or line break inside title or context

@@ -1,5 +1,7 @@
 #include "ui/weatherpicker.h"
 
+#include "diary/daypage.h"
+
 #include "ui/artwork.h"
 #include "ui/colours.h"
 #include "ui/designcontrols.h"
@@ -70,10 +72,7 @@ bool WeatherPicker::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QStringList WeatherPicker::weatherNames() {
-    return {QStringLiteral("晴れ"),         QStringLiteral("曇り"),
-            QStringLiteral("晴れ時々曇り"), QStringLiteral("雨"),
-            QStringLiteral("曇り時々雨"),   QStringLiteral("雨のち晴れ"),
-            QStringLiteral("晴れのち雨"),   QStringLiteral("雪")};
+    return WeatherNames();
 }
 
 QList<QWidget*> WeatherPicker::windowlessControls() const {

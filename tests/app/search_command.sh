@@ -69,4 +69,14 @@ grep -qxF $'2002/06\t3\t21' <<<"$out" || fail "--stats 2002 lacks June: $out"
 [ "$(wc -l <<<"$out")" -eq 15 ] || fail "--stats 2002 is not 3 + 12 lines: $out"
 [ $code2 -eq 2 ] && grep -qF '年は YYYY で指定してください: 02' "$work/err" || fail "--stats 02: exit $code2 $(cat "$work/err")"
 [ $code3 -eq 1 ] || fail "--on-this-day 07/04 (no page): exit $code3"
+
+# The diary as Markdown, a file a day, beside the diary.
+set +e
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/program/zeruriru4" --export-text "$work/copy" --from 2002/06/15 2>"$work/err")
+code=$?
+set -e
+[ $code -eq 0 ] || fail "--export-text: exit $code $(cat "$work/err")"
+[ "$(cat "$work/copy/2002/06/2002-06-15.md")" = $'# 2002/06/15 (土) ガッコウ\n\n晴れ' ] ||
+  fail "--export-text wrote: $(cat "$work/copy/2002/06/2002-06-15.md")"
+[ "$(find "$work/copy" -name '*.md' | wc -l)" -eq 2 ] || fail "--export-text wrote $(find "$work/copy" -name '*.md')"
 echo PASS

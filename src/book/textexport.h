@@ -1,0 +1,33 @@
+#pragma once
+
+#include "book/diarydays.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// 本文を書き出す: the diary as UTF-8 Markdown that any program can read, one file per day
+// ("YYYY/MM/YYYY-MM-DD.md") or one per year ("YYYY.md"): a heading with the date, weekday and
+// title, the weather, the body as the reader gives it back, and the day's photo copied beside
+// the file with a relative link. Nothing of the diary folder is changed.
+
+// One day as Markdown. photoLink: the photo's path relative to the file, empty for none.
+// level: 1 for a file of its own, 2 inside a year's file.
+QString DayMarkdown(const DiaryDay& day, const QString& photoLink, int level);
+
+struct TextExport {
+    QString root, extension; // where the day pages are
+    QString diaryDir;        // the diary folder, which the copy must not go into
+    QString pictureFolder;   // where the photos are; empty when the diary has none
+    QDate from, to;          // an invalid date leaves that end open
+    QString outDir;
+    bool perYear = false;
+};
+struct TextExportResult {
+    bool ok = false;
+    QString error;       // why nothing (or not all) was written
+    int days = 0;        // days written
+    int files = 0;       // Markdown files written
+    QStringList missing; // photos named by a page but not found
+};
+TextExportResult ExportText(const TextExport& job);

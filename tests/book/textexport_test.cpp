@@ -1,0 +1,168 @@
+#include "book/bookcommand.h"
+#include "book/textexport.h"
+
+#include "base/textfile.h"
+#include "diary/daypage.h"
+#include "fakes/filebytes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TextExportTest : public ::testing::Test {
+protected:
+    QTemporaryDir diaryTemp, outTemp;
+    QString root = diaryTemp.path();
+    QString out = outTemp.path() + u"/copy"_s;
+    QString pictures = root + u"/pict"_s;
+
+    void write(const QString& date, const QString& title, const QString& body,
+               const QString& weather = {}, const QString& photo = {}) {
+        const QString path = root + u"/Diary/"_s + date.left(4) + u'_' + date.mid(5, 2) + u'/' +
+                             date.mid(5, 2) + u'_' + date.right(2) + u".html"_s;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        PageSettings settings;
+        settings.photoDiary = !photo.isEmpty();
+        settings.titleDraw = !photo.isEmpty();
+        ASSERT_TRUE(textfile::writeText(
+            path, DayPageWriter({date, title, body, weather, photo}, settings)));
+    }
+    static QString text(const QString& path) { return QString::fromUtf8(fileBytes(path)); }
+    TextExport job() const {
+        TextExport j;
+        j.root = root;
+        j.extension = u".html"_s;
+        j.pictureFolder = pictures;
+        j.outDir = out;
+        return j;
+    }
+};
+
+} // namespace
+
+TEST_F(TextExportTest, OneFilePerDayWithItsPhotoBesideItAndTheDiaryUntouched) {
+    QDir().mkpath(pictures);
+    ASSERT_TRUE(textfile::writeBytes(pictures + u"/a#b.jpg"_s, "JPEG bytes"));
+    write(
+        u"2026/12/13"_s, u"日曜の *散歩*"_s,
+        u"一行目\r\n二行目\r\n\r\n# 見出しではない\r\n1. 番号でもない\r\n<script>alert(1)</script>"_s,
+        u"晴れ"_s, u"a#b.jpg"_s);
+    write(u"2026/12/14"_s, u""_s, u"題のない日"_s);
+    write(u"2025/01/01"_s, u"範囲の外"_s, u"書き出さない"_s);
+    const auto before = treeSnapshot(root);
+
+    TextExport j = job();
+    j.from = QDate(2026, 1, 1);
+    const TextExportResult r = ExportText(j);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.days, 2);
+    EXPECT_EQ(r.files, 2);
+    EXPECT_EQ(text(out + u"/2026/12/2026-12-13.md"_s), u"# 2026/12/13 (日) 日曜の \\*散歩\\*\n"
+                                                       u"\n"
+                                                       u"天気: 晴れ\n"
+                                                       u"\n"
+                                                       u"一行目\\\n"
+                                                       u"二行目\n"
+                                                       u"\n"
+                                                       u"\\# 見出しではない\\\n"
+                                                       u"1\\. 番号でもない\\\n"
+                                                       u"\\<script\\>alert(1)\\</script\\>\n"
+                                                       u"\n"
+                                                       u"![写真](a%23b.jpg)\n"_s);
+    EXPECT_EQ(text(out + u"/2026/12/2026-12-14.md"_s), u"# 2026/12/14 (月)\n\n題のない日\n"_s);
+    EXPECT_EQ(fileBytes(out + u"/2026/12/a#b.jpg"_s), QByteArray("JPEG bytes"));
+    EXPECT_FALSE(QFileInfo::exists(out + u"/2025"_s));
+    EXPECT_EQ(treeSnapshot(root), before); // nothing of the diary changed
+}
+
+TEST_F(TextExportTest, OneFilePerYearAndWhatIsRefused) {
+    write(u"2024/02/29"_s, u"閏日"_s, u"四年に一度"_s);
+    write(u"2024/12/31"_s, u"大晦日"_s, u"一年の終わり"_s);
+    write(u"2025/01/01"_s, u"元日"_s, u"新年"_s, u"雪"_s);
+    TextExport j = job();
+    j.perYear = true;
+    TextExportResult r = ExportText(j);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.files, 2);
+    EXPECT_EQ(text(out + u"/2024.md"_s), u"# 2024年\n\n"
+                                         u"## 2024/02/29 (木) 閏日\n\n四年に一度\n\n"
+                                         u"## 2024/12/31 (火) 大晦日\n\n一年の終わり\n"_s);
+    EXPECT_EQ(text(out + u"/2025.md"_s),
+              u"# 2025年\n\n## 2025/01/01 (水) 元日\n\n天気: 雪\n\n新年\n"_s);
+
+    j.from = QDate(2030, 1, 1);
+    r = ExportText(j);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, u"その範囲には日記がありません。"_s);
+
+    j = job();
+    j.outDir = root + u"/Diary/copy"_s;
+    r = ExportText(j);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(u"書き出し先が日記フォルダの中です。"_s))
+        << r.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root + u"/Diary/copy"_s));
+}
+
+TEST_F(TextExportTest, TheCommandLineWritesTheRangeAndSaysEveryMistake) {
+    QTemporaryDir programTemp;
+    const QString programDir = programTemp.path();
+    ASSERT_TRUE(textfile::writeText(programDir + u"/kovrane4.ini"_s,
+                                    u"[Kovrane4]\r\nDiaryDir="_s + root + u"\r\n"_s));
+    write(u"2026/12/13"_s, u"日曜"_s, u"本文"_s);
+    write(u"2026/12/14"_s, u"月曜"_s, u"本文"_s);
+    struct Run {
+        int code;
+        QString out, err;
+    };
+    const auto run = [&](const QStringList& args) {
+        std::FILE* o = std::tmpfile();
+        std::FILE* e = std::tmpfile();
+        const int code =
+            RunExportTextCommand(args, {programDir, programDir + u"/search.idx"_s}, o, e);
+        auto text = [](std::FILE* f) {
+            std::rewind(f);
+            QByteArray bytes;
+            char buffer[4096];
+            while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, f))
+                bytes.append(buffer, qsizetype(n));
+            std::fclose(f);
+            return QString::fromUtf8(bytes);
+        };
+        return Run{code, text(o), text(e)};
+    };
+    Run r = run({out, u"--from"_s, u"2026/12/14"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(r.out, u"1日を 1 個のファイルに書き出しました: "_s + out + u'\n');
+    EXPECT_EQ(text(out + u"/2026/12/2026-12-14.md"_s), u"# 2026/12/14 (月) 月曜\n\n本文\n"_s);
+    EXPECT_FALSE(QFileInfo::exists(out + u"/2026/12/2026-12-13.md"_s));
+
+    const struct {
+        QStringList args;
+        QString error;
+    } mistakes[] = {
+        {{}, u"書き出し先のフォルダを指定してください。"_s},
+        {{out, u"--from"_s, u"2026/13/01"_s},
+         u"日付は YYYY/MM/DD で指定してください: 2026/13/01"_s},
+        {{out, u"--to"_s}, u"--to の後に日付を指定してください。"_s},
+        {{out, u"--to"_s, u"2026/12/01"_s, u"--from"_s, u"2026/12/02"_s},
+         u"--from の日付が --to より後です。"_s},
+        {{out, u"--from"_s, u"2027/01/01"_s}, u"その範囲には日記がありません。"_s},
+        {{out, u"--pdf"_s}, u"不明な指定: --pdf"_s},
+        {{root + u"/copy"_s}, u"書き出し先が日記フォルダの中です。"_s},
+    };
+    for (const auto& m : mistakes) {
+        r = run(m.args);
+        EXPECT_EQ(r.code, 2) << m.args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(u"zeruriru4: "_s + m.error)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(root + u"/copy"_s));
+}
