@@ -8,10 +8,10 @@
 // into a temporary folder.
 #include "base/textfile.h"
 #include "diary/daypage.h"
+#include "diary/pagetext.h"
 #include "search/fold.h"
 #include "search/searchindex.h"
 #include "search/sharedindex.h"
-#include "diary/pagetext.h"
 #include "ui/lookback.h"
 #include "ui/searchdialog.h"
 #include "ui/yeargrid.h"

@@ -102,6 +102,12 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
         QStringLiteral("[YYYY] その年（省略すると今年）の日数・文字数・最長連続日数と、"
                        "月ごとの日数と文字数を書き出します。")));
     parser.addOption(QCommandLineOption(
+        QStringLiteral("book"),
+        QStringLiteral(
+            "本.pdf [--from YYYY/MM/DD] [--to YYYY/MM/DD] [--paper bunko|b6|a5|a4] "
+            "[--horizontal] [--page-per-day] [--era] [--title 題] 日記を本（PDF）に"
+            "します。ふだんは縦書き・A5・日を続けて、日記のすべて。Chromium を使います。")));
+    parser.addOption(QCommandLineOption(
         QStringLiteral("export-text"),
         QStringLiteral("フォルダ [--from YYYY/MM/DD] [--to YYYY/MM/DD] [--per-year] 日記の本文を"
                        "UTF-8 の Markdown でフォルダに書き出します（一日一ファイル、--per-year で"
@@ -122,6 +128,10 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
     // Everything after --search is a word to look for, even one that begins with "-".
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--search")); at > 0) {
         *exitCode = RunSearchCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr);
+        return true;
+    }
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--book")); at > 0) {
+        *exitCode = RunBookCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr);
         return true;
     }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--export-text")); at > 0) {

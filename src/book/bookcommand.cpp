@@ -1,9 +1,13 @@
 #include "book/bookcommand.h"
 
+#include "book/bookprinter.h"
 #include "book/textexport.h"
+#include "diary/era.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 namespace {
@@ -22,6 +26,87 @@ std::optional<QDate> dateArgument(const QString& text) {
 }
 
 } // namespace
+
+int RunBookCommand(const QStringList& arguments, const SearchPlace& place, std::FILE* out,
+                   std::FILE* err) {
+    const QString usage = QStringLiteral(
+        "（使い方: zeruriru4 --book 本.pdf [--from YYYY/MM/DD] [--to YYYY/MM/DD] "
+        "[--paper bunko|b6|a5|a4] [--horizontal] [--page-per-day] [--era] [--title 題]）");
+    BookJob job;
+    std::optional<QString> title;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        const bool takesValue = a == QLatin1String("--from") || a == QLatin1String("--to") ||
+                                a == QLatin1String("--paper") || a == QLatin1String("--title");
+        if (takesValue && i + 1 >= arguments.size())
+            return fail(err, a + QStringLiteral(" の後に値を指定してください。") + usage);
+        if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
+            const auto d = dateArgument(arguments[++i]);
+            if (!d)
+                return fail(err, QStringLiteral("日付は YYYY/MM/DD で指定してください: ") +
+                                     arguments[i]);
+            (a == QLatin1String("--from") ? job.from : job.to) = *d;
+        } else if (a == QLatin1String("--paper")) {
+            static const QMap<QString, Paper> papers = {{QStringLiteral("bunko"), Paper::Bunko},
+                                                        {QStringLiteral("b6"), Paper::B6},
+                                                        {QStringLiteral("a5"), Paper::A5},
+                                                        {QStringLiteral("a4"), Paper::A4}};
+            const QString name = arguments[++i].toLower();
+            if (!papers.contains(name))
+                return fail(err, QStringLiteral("紙の大きさは bunko, b6, a5, a4 のどれかです: ") +
+                                     arguments[i]);
+            job.options.paper = papers.value(name);
+        } else if (a == QLatin1String("--title")) {
+            title = arguments[++i];
+        } else if (a == QLatin1String("--horizontal")) {
+            job.options.vertical = false;
+        } else if (a == QLatin1String("--page-per-day")) {
+            job.options.pagePerDay = true;
+        } else if (a == QLatin1String("--era")) {
+            job.options.eraYears = true;
+        } else if (a.startsWith(u'-') || !job.pdfFile.isEmpty()) {
+            return fail(err, QStringLiteral("不明な指定: ") + a + usage);
+        } else {
+            job.pdfFile = a;
+        }
+    }
+    if (job.pdfFile.isEmpty())
+        return fail(err, QStringLiteral("作る PDF のファイル名を指定してください。") + usage);
+    if (job.from.isValid() && job.to.isValid() && job.from > job.to)
+        return fail(err, QStringLiteral("--from の日付が --to より後です。"));
+    const std::optional<QString> chromium = FindChromium();
+    if (!chromium)
+        return fail(err, ChromiumMissingText());
+    const std::optional<DiaryPlace> diary = ReadDiaryPlace(place, err);
+    if (!diary)
+        return 2;
+    job.root = diary->root;
+    job.extension = diary->extension;
+    job.pictureFolder = diary->pictureFolder;
+    job.options.title = title.value_or(diary->frameTitle);
+    // The range as the title page says it: the first and last day in it.
+    const QList<DiaryDay> days = ReadDiaryDays(job.root, job.extension, job.from, job.to);
+    if (days.isEmpty())
+        return fail(err, QStringLiteral("その範囲には日記がありません。"));
+    const auto dateText = [&](const QDate& d) {
+        return job.options.eraYears
+                   ? EraDateText(d)
+                   : QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
+    };
+    job.options.range =
+        dateText(days.first().date) + QStringLiteral("～") + dateText(days.last().date);
+    const BookResult r = MakeBook(job, *chromium);
+    if (!r.ok)
+        return fail(err, r.error);
+    std::fputs(QStringLiteral("%1日、%2ページの本を作りました: %3\n")
+                   .arg(r.days)
+                   .arg(r.pages)
+                   .arg(QDir::toNativeSeparators(QFileInfo(job.pdfFile).absoluteFilePath()))
+                   .toUtf8()
+                   .constData(),
+               out);
+    return 0;
+}
 
 int RunExportTextCommand(const QStringList& arguments, const SearchPlace& place, std::FILE* out,
                          std::FILE* err) {

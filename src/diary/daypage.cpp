@@ -816,13 +816,24 @@ DayPageContent DayPageReader(const QStringList& lines) {
                 }
             }
             if (line.contains(kTableStart)) {
-                // A page may end inside the table or right after it.
-                while (i < n && !lines[i].contains(u"</TABLE>")) {
+                // A page may end inside the table or right after it. The photo may stand on
+                // any line of the table, the one that closes it too.
+                while (i < n) {
                     findPhoto(lines[i], page.photo);
+                    if (lines[i].contains(u"</TABLE>"))
+                        break;
                     ++i;
                 }
                 tableRead = true;
-                continue; // the line after the table is the first body line
+                // Text after the table on its closing line (a page edited by hand) is the
+                // first body line; else the line after the table is.
+                if (i < n) {
+                    const QStringView after =
+                        QStringView(lines[i]).sliced(lines[i].indexOf(u"</TABLE>") + 8);
+                    if (!trimSpaces(after).isEmpty() && takeMarkupToEnd(after))
+                        break;
+                }
+                continue;
             }
         } else if (auto written = writtenBodyLineWithBreak(line)) {
             takeWritten(std::move(*written));

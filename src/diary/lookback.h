@@ -21,11 +21,11 @@ bool OnThisDay(quint32 date, int thisMonth, int thisDay, int seenFromYear);
 
 // The figures of one year, from the 文字数 of each day with a page in it (yyyymmdd → 文字数).
 struct YearFigures {
-    int days = 0;           // days with a page
-    qint64 characters = 0;  // 文字数 of them all
-    int longestRun = 0;     // most consecutive days with a page, within the year
-    int currentRun = 0;     // the run that reaches today (or yesterday); 0 outside today's year
-    int busiestMonth = 0;   // 1-12, the month with the most 文字数; 0 with no pages
+    int days = 0;          // days with a page
+    qint64 characters = 0; // 文字数 of them all
+    int longestRun = 0;    // most consecutive days with a page, within the year
+    int currentRun = 0;    // the run that reaches today (or yesterday); 0 outside today's year
+    int busiestMonth = 0;  // 1-12, the month with the most 文字数; 0 with no pages
     std::array<int, 12> monthDays{};
     std::array<qint64, 12> monthCharacters{};
 };

@@ -52,7 +52,7 @@ std::optional<DiaryPlace> ReadDiaryPlace(const SearchPlace& place, std::FILE* er
         s.diaryMode && *s.diaryMode == 0 ? DiaryMode::SingleSheet : DiaryMode::SeparatePage;
     DiaryPlace found{DayPageRoot(mode, place.programDir, diaryDir),
                      PageExtension(s.frameName.value_or(QStringLiteral("index.html"))), diaryDir,
-                     QString()};
+                     QString(), s.frameTitle.value_or(QString())};
     if (s.photoDiary && *s.photoDiary != 0)
         found.pictureFolder = diaryDir + u'/' + s.pictureDir.value_or(QStringLiteral("pict"));
     return found;

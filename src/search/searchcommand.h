@@ -19,6 +19,7 @@ struct DiaryPlace {
     QString root, extension; // the day pages of the mode in use
     QString diaryDir;
     QString pictureFolder; // the photos of a photo diary; empty when it is none
+    QString frameTitle;
 };
 std::optional<DiaryPlace> ReadDiaryPlace(const SearchPlace& place, std::FILE* err);
 

@@ -713,8 +713,8 @@ QList<SearchHit>
 SearchIndex::refreshIfNeededAndSearch(const QStringList& words, bool look,
                                       const std::function<void(int, int)>& progress,
                                       Refresh* refreshed) {
-    return refreshIfNeededAndAsk<QList<SearchHit>>([&] { return search(words); }, look,
-                                                   progress, refreshed);
+    return refreshIfNeededAndAsk<QList<SearchHit>>([&] { return search(words); }, look, progress,
+                                                   refreshed);
 }
 
 QList<IndexedDay> SearchIndex::refreshAndRead(const std::function<bool(quint32)>& wanted,
@@ -741,8 +741,7 @@ bool SearchIndex::textsAsWritten(const Entry& e) const {
     return true;
 }
 
-QList<IndexedDay> SearchIndex::days(const std::function<bool(quint32)>& wanted,
-                                    bool texts) const {
+QList<IndexedDay> SearchIndex::days(const std::function<bool(quint32)>& wanted, bool texts) const {
     QList<IndexedDay> found;
     for (const Dated& d : m_entries) {
         if (!wanted(d.date))

@@ -26,9 +26,9 @@ struct SearchHit {
 
 // One day page as the index holds it.
 struct IndexedDay {
-    quint32 date = 0;     // yyyymmdd
-    QString title, body;  // as the reader gives them back; empty unless asked for
-    int characters = 0;   // 文字数 of title and body (line breaks not counted)
+    quint32 date = 0;    // yyyymmdd
+    QString title, body; // as the reader gives them back; empty unless asked for
+    int characters = 0;  // 文字数 of title and body (line breaks not counted)
 };
 
 // The search index of the day pages under one root ("root/Diary/YYYY_MM/MM_DD.ext"): for
@@ -65,8 +65,8 @@ public:
     // days(), as refreshAndSearch() and refreshIfNeededAndSearch() run search().
     QList<IndexedDay> refreshAndRead(const std::function<bool(quint32)>& wanted, bool texts,
                                      Refresh* refreshed = nullptr);
-    QList<IndexedDay> refreshIfNeededAndRead(const std::function<bool(quint32)>& wanted,
-                                             bool texts, bool look,
+    QList<IndexedDay> refreshIfNeededAndRead(const std::function<bool(quint32)>& wanted, bool texts,
+                                             bool look,
                                              const std::function<void(int, int)>& progress = {},
                                              Refresh* refreshed = nullptr);
     // The days whose date (yyyymmdd) wanted takes, oldest first, with their 文字数, and their
@@ -121,8 +121,7 @@ private:
     Answer refreshAndAsk(const std::function<Answer()>& ask, Refresh* refreshed);
     template <class Answer>
     Answer refreshIfNeededAndAsk(const std::function<Answer()>& ask, bool look,
-                                 const std::function<void(int, int)>& progress,
-                                 Refresh* refreshed);
+                                 const std::function<void(int, int)>& progress, Refresh* refreshed);
     // Whether a title and body are as written (checked once), else the index is damaged.
     bool textsAsWritten(const Entry& e) const;
     // The days from..to (indexes into the entries) that hold the query, newest first.

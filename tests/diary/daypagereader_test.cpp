@@ -302,6 +302,11 @@ TEST(DayPageReader, PagesEditedByHandReadWhole) {
               u"<body>\n前<br>\n<script type=\"text/javascript\">\nvar a = \"<br>\";\n"
               u"document.write(a);\n</script>\n中<br>\n<!--\nメモ\n-->\n後\n</body></html>\n"_s),
          u"t"_s, u"前\r\n中\r\n後"_s},
+        {"the header table and the text on one line, the photo on the table's last line",
+         sjis(ours + u"<TABLE BORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\" WIDTH=\"100%\">"
+                     u"<TR><TD><IMG SRC=\"../../pict/写真.jpg\"></TD></TR></TABLE>"
+                     u"<BASEFONT SIZE=\"3\">表の後<BR>\r\n続き<BR>\r\n</BODY>\r\n</HTML>\r\n"_s),
+         u"雨の日"_s, u"表の後\r\n続き"_s},
         {"a hand-written link keeps its address",
          sjis(u"<body>\n<a href=\"http://example.jp/a?b=1&amp;c=2\">例のページ</a>を見た<br>\n"
               u"続き<br>\n</body>\n"_s),
@@ -313,6 +318,8 @@ TEST(DayPageReader, PagesEditedByHandReadWhole) {
         EXPECT_EQ(page.title, c.title);
         EXPECT_EQ(page.body, c.body);
     }
+    EXPECT_EQ(DayPageReader(PageLines(cases[std::size(cases) - 2].bytes)).photo,
+              std::optional<QString>(u"写真.jpg"_s));
     // What the editor then holds saves as a working link.
     const DayPageContent linked = DayPageReader(PageLines(cases[std::size(cases) - 1].bytes));
     EXPECT_TRUE(DayPageWriter({u"2024/05/06"_s, QString(), linked.body, QString(), QString()},

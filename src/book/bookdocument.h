@@ -1,0 +1,40 @@
+#pragma once
+
+#include "book/diarydays.h"
+
+#include <QMap>
+#include <QString>
+
+// 日記を本にする: the book as one HTML document for CSS paged media, which Chromium prints to
+// PDF. Text is always text: every character of a title or body is escaped, and the document's
+// Content-Security-Policy allows no script and nothing from the network.
+
+enum class Paper { Bunko, B6, A5, A4 };
+
+struct PaperSize {
+    double width, height;               // mm
+    double top, bottom, binding, outer; // margins, mm; the binding side is the wider
+};
+PaperSize PaperOf(Paper paper);
+
+struct BookOptions {
+    Paper paper = Paper::A5;
+    bool vertical = true;    // 縦書き, columns right to left; else 横書き
+    bool pagePerDay = false; // each day from a new page
+    bool eraYears = false;   // 令和8年12月13日(日)
+    QString title;           // on the title page
+    QString range;           // the range, as the title page says it
+};
+
+// A line of a body as the book sets it: escaped; |漢字《かんじ》 and 漢字《かんじ》 (after kanji)
+// as ruby; in vertical writing, numbers of one or two figures upright (縦中横).
+QString BookLineHtml(const QString& line, bool vertical);
+
+// The id of a month's section and named page: "m202612".
+QString MonthId(const QDate& date);
+
+// The whole book. pictureFolder: where the days' photos are (empty: none are set). monthPages:
+// the page each month starts on, for the table of contents; empty on the first printing, when
+// the numbers are not known yet (the table keeps its length either way).
+QString BookHtml(const QList<DiaryDay>& days, const BookOptions& options,
+                 const QString& pictureFolder, const QMap<QString, int>& monthPages);

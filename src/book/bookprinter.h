@@ -1,0 +1,46 @@
+#pragma once
+
+#include "book/bookdocument.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Printing the book: Chromium, run headless as a process of its own with a private profile
+// that is removed after, no network and no script, prints the book's HTML to PDF.
+
+// Where Chromium is: CHROMIUM in the environment, else "chromium" on the PATH.
+std::optional<QString> FindChromium();
+// What to tell a user without it.
+QString ChromiumMissingText();
+
+// Prints an HTML file to a PDF file; false, with the reason, when Chromium failed, ran too
+// long or cancelled said so (asked every tenth of a second).
+bool PrintToPdf(const QString& chromium, const QString& htmlFile, const QString& pdfFile,
+                QString* error, const std::function<bool()>& cancelled = {});
+
+// The page (1 for the first) each named destination of a PDF leads to, as Chromium writes
+// them for the links inside a document.
+QMap<QString, int> NamedDestinationPages(const QByteArray& pdf);
+
+struct BookJob {
+    QString root, extension; // the day pages
+    QString pictureFolder;   // the photos of a photo diary; empty for none
+    QDate from, to;          // an invalid date leaves that end open
+    BookOptions options;
+    QString pdfFile;
+};
+struct BookResult {
+    bool ok = false;
+    QString error;
+    int days = 0;
+    int pages = 0;
+};
+// Reads the days, prints the book twice (the second time with the table of contents' page
+// numbers) and puts the PDF in place only when whole: it is written beside its final name
+// and renamed. progress(step, steps, text) tells how far it is.
+BookResult MakeBook(const BookJob& job, const QString& chromium,
+                    const std::function<void(int, int, const QString&)>& progress = {},
+                    const std::function<bool()>& cancelled = {});

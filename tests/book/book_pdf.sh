@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The built program makes a real book with Chromium, checked with poppler-utils: the paper
+# size in points, every font embedded and subset and none of Type 3, every title of a 横書き
+# book in date order, every character of a 縦書き book's range, one image per photo; and the
+# mistakes of the command line end with 2 and say why.
+# Usage: book_pdf.sh path/to/zeruriru4    (exit 77: Chromium or poppler-utils missing)
+set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: $0 path/to/zeruriru4" >&2; exit 2; }
+exe=$(realpath "$1")
+for tool in chromium pdfinfo pdffonts pdftotext pdfimages iconv base64; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/zeruriru4-book.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mkdir -p "$work/program" "$work/diary/pict"
+cp "$exe" "$work/program/zeruriru4"
+printf '[Kovrane4]\r\nDiaryDir=%s\r\nFrameTitle=テストの日記\r\nPhotoDiary=1\r\n' "$work/diary" >"$work/program/kovrane4.ini"
+# page DATE TITLE BODY [PHOTO]: a day page as the diary writes it, in Shift-JIS.
+page() {
+  local f="$work/diary/Diary/${1:0:4}_${1:5:2}/${1:5:2}_${1:8:2}.html" header=''
+  mkdir -p "$(dirname "$f")"
+  [ -z "${4:-}" ] || header="<TABLE BORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\" WIDTH=\"100%\"><TR><TD><IMG SRC=\"../../pict/$4\"></TD></TR></TABLE>"
+  printf '<HTML>\r\n<HEAD>\r\n<TITLE>%s</TITLE>\r\n<!--晴れ-->\r\n</HEAD>\r\n<BODY>\r\n%s<BASEFONT SIZE="3">%s<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n' \
+    "$2" "$header" "$3" | iconv -f UTF-8 -t CP932 >"$f"
+}
+# A 2x2 JPEG.
+base64 -d >"$work/diary/pict/photo.jpg" <<'JPG'
+/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////////////////////////////////////////////////////////////////////wAALCAACAAIBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAAA//EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AN//Z
+JPG
+page 2026-11-30 '霜月の終わり' '十一月は今日で終わり。'
+page 2026-12-01 '師走' '12月1日、雪が3cm積もった。' photo.jpg
+page 2026-12-13 '日曜' '漢字《かんじ》を書いた。'
+run() { # ARGS...: the command's status in $code, its stderr in $work/err
+  set +e
+  env -u DISPLAY -u WAYLAND_DISPLAY "$work/program/zeruriru4" "$@" >"$work/out" 2>"$work/err"
+  code=$?
+  set -e
+}
+points() { pdfinfo "$1" | sed -n 's/^Page size: *\([0-9.]*\) x \([0-9.]*\) pts.*/\1 \2/p'; }
+near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d < 1.5 && d > -1.5) }'; }
+fonts_ok() {
+  local list
+  list=$(pdffonts "$1" | tail -n +3)
+  [ -n "$list" ] || fail "$1 has no fonts"
+  ! grep -q 'Type 3' <<<"$list" || fail "$1 has a Type 3 font:"$'\n'"$list"
+  awk '{ if ($(NF-4) != "yes" || $(NF-3) != "yes") bad = 1 } END { exit bad }' <<<"$list" ||
+    fail "$1 has a font not embedded or not subset:"$'\n'"$list"
+}
+
+run --book "$work/flat.pdf" --horizontal --paper a5
+[ "$code" -eq 0 ] || fail "--book --horizontal: exit $code $(grep -v dbus "$work/err")"
+read -r w h < <(points "$work/flat.pdf")
+near "$w" 419.53 && near "$h" 595.28 || fail "A5 is $w x $h pt"
+fonts_ok "$work/flat.pdf"
+titles=$(pdftotext "$work/flat.pdf" - | grep -oE '霜月の終わり|師走|日曜' | tr '\n' ' ')
+[ "$titles" = '霜月の終わり 師走 日曜 ' ] || fail "titles in the book: $titles"
+[ "$(pdfimages -list "$work/flat.pdf" | tail -n +3 | wc -l)" -eq 1 ] || fail "not one image: $(pdfimages -list "$work/flat.pdf")"
+! [ -e "$work/.flat.pdf.part" ] || fail "the part file was left"
+
+run --book "$work/tate.pdf" --paper bunko --from 2026/12/01 --era
+[ "$code" -eq 0 ] || fail "--book bunko: exit $code $(grep -v dbus "$work/err")"
+read -r w h < <(points "$work/tate.pdf")
+near "$w" 297.64 && near "$h" 419.53 || fail "文庫 is $w x $h pt"
+fonts_ok "$work/tate.pdf"
+text=$(pdftotext "$work/tate.pdf" - | tr -d ' \n\f')
+for ch in $(printf '%s' '師走12月1日雪が3cm積もった日曜漢字かんじを書いた令和' | grep -o .); do
+  grep -qF "$ch" <<<"$text" || fail "the 縦書き book lacks $ch"
+done
+! grep -qF '霜月' <<<"$text" || fail "a day before --from is in the book"
+
+run --book "$work/x.pdf" --from 2026/13/01
+[ "$code" -eq 2 ] && grep -qF '日付は YYYY/MM/DD で指定してください' "$work/err" || fail "bad date: $code $(cat "$work/err")"
+run --book "$work/x.pdf" --from 2030/01/01
+[ "$code" -eq 2 ] && grep -qF 'その範囲には日記がありません。' "$work/err" || fail "empty range: $code $(cat "$work/err")"
+run --book "$work/x.pdf" --paper b5
+[ "$code" -eq 2 ] && grep -qF '紙の大きさは bunko, b6, a5, a4 のどれかです' "$work/err" || fail "paper: $code $(cat "$work/err")"
+run --book "$work/no-such-folder/x.pdf"
+[ "$code" -eq 2 ] && grep -qF 'PDF を書くフォルダがありません' "$work/err" || fail "folder: $code $(cat "$work/err")"
+set +e
+env -u DISPLAY CHROMIUM="$work/none" "$work/program/zeruriru4" --book "$work/x.pdf" >/dev/null 2>"$work/err"
+code=$?
+set -e
+[ "$code" -eq 2 ] && grep -qF 'パッケージ chromium をインストールしてください' "$work/err" || fail "no Chromium: $code $(cat "$work/err")"
+! [ -e "$work/x.pdf" ] || fail "a failed book left a PDF"
+echo PASS

@@ -1,0 +1,84 @@
+#include "book/bookdocument.h"
+#include "book/bookprinter.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+TEST(BookDocument, ALineIsSetAsTextWithRubyAndUprightNumbers) {
+    const struct {
+        QString line;
+        bool vertical;
+        QString html;
+    } rows[] = {
+        {u"|漢字《かんじ》を書く"_s, true, u"<ruby>漢字<rt>かんじ</rt></ruby>を書く"_s},
+        {u"｜東京タワー《とうきょうタワー》"_s, true,
+         u"<ruby>東京タワー<rt>とうきょうタワー</rt></ruby>"_s},
+        {u"今日は薔薇《ばら》が咲いた"_s, true, u"今日は<ruby>薔薇<rt>ばら</rt></ruby>が咲いた"_s},
+        {u"ひらがな《かな》"_s, true, u"ひらがな《かな》"_s}, // no kanji: the marks stay
+        {u"12月3日、2026年"_s, true,
+         u"<span class=\"tcy\">12</span>月<span class=\"tcy\">3</span>日、2026年"_s},
+        {u"12月3日"_s, false, u"12月3日"_s}, // upright only in vertical writing
+        {u"<script>alert(1)</script> & \"x\""_s, true,
+         u"&lt;script&gt;alert(<span class=\"tcy\">1</span>)&lt;/script&gt; &amp; &quot;x&quot;"_s},
+        {u"|<b>《<i>》"_s, false, u"<ruby>&lt;b&gt;<rt>&lt;i&gt;</rt></ruby>"_s},
+        {u"𠮷野《よしの》家"_s, false, u"<ruby>𠮷野<rt>よしの</rt></ruby>家"_s},
+        {u"閉じない《かっこ"_s, false, u"閉じない《かっこ"_s},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(BookLineHtml(row.line, row.vertical), row.html) << row.line.toStdString();
+}
+
+TEST(BookDocument, TheBookHasItsPaperTitleContentsMonthsAndDays) {
+    const QList<DiaryDay> days = {
+        {QDate(2019, 4, 30), u"平成最後"_s, u"一行目\r\n\r\n|令和《れいわ》へ"_s, u"晴れ"_s, {}},
+        {QDate(2019, 5, 1), u""_s, u"<script>x</script>"_s, {}, {}},
+    };
+    BookOptions o;
+    o.paper = Paper::Bunko;
+    o.eraYears = true;
+    o.title = u"私の<日記>"_s;
+    o.range = u"2019年4月30日～2019年5月1日"_s;
+    const QString html = BookHtml(days, o, {}, {{u"m201904"_s, 3}, {u"m201905"_s, 4}});
+    const auto has = [&](const QString& part) {
+        EXPECT_TRUE(html.contains(part)) << part.toStdString();
+    };
+    has(u"size: 105mm 148mm; margin: 12mm 14mm 14mm 10mm;"_s); // the wider margin on the right
+    has(u"writing-mode: vertical-rl"_s);
+    has(u"Content-Security-Policy\" content=\"default-src 'none';"_s);
+    has(u"<h1>私の&lt;日記&gt;</h1>"_s);
+    has(u"@page m201904 { @top-center { content: \"平成31年4月\";"_s);
+    has(u"<a href=\"#m201905\">令和元年<span class=\"tcy\">5</span>月</a>　<span class=\"page\">4</span>"_s);
+    has(u"<h3>平成<span class=\"tcy\">31</span>年<span class=\"tcy\">4</span>月<span class=\"tcy\">30</span>日(火)　平成最後</h3>"_s);
+    has(u"<p class=\"weather\">天気　晴れ</p>"_s);
+    has(u"<p>一行目</p>\n<p><br></p>\n<p><ruby>令和<rt>れいわ</rt></ruby>へ</p>"_s);
+    has(u"<p>&lt;script&gt;x&lt;/script&gt;</p>"_s);
+    EXPECT_FALSE(html.contains(u"<script"_s));
+    has(u".day + .day { margin-block-start: 2em; }"_s);
+
+    o.vertical = false;
+    o.pagePerDay = true;
+    o.paper = Paper::A4;
+    const QString flat = BookHtml(days, o, {}, {});
+    EXPECT_TRUE(flat.contains(u"size: 210mm 297mm; margin: 22mm 18mm 25mm 27mm;"_s)); // left wider
+    EXPECT_TRUE(flat.contains(u"writing-mode: horizontal-tb; font-family"_s));
+    EXPECT_TRUE(flat.contains(u".day + .day { break-before: page; }"_s));
+    EXPECT_TRUE(flat.contains(u"<span class=\"page\"></span>"_s)); // first printing: no numbers
+}
+
+TEST(BookDocument, NamedDestinationsLeadToTheirPagesThroughANestedPageTree) {
+    const QByteArray pdf =
+        "%PDF-1.4\n"
+        "1 0 obj\n<</Type /Catalog\n/Pages 2 0 R\n/Dests 9 0 R>>\nendobj\n"
+        "2 0 obj\n<</Type /Pages\n/Kids [3 0 R 6 0 R]\n/Count 3>>\nendobj\n"
+        "3 0 obj\n<</Type /Pages\n/Kids [4 0 R 5 0 R]>>\nendobj\n"
+        "4 0 obj\n<</Type /Page>>\nendobj\n"
+        "5 0 obj\n<</Type /Page>>\nendobj\n"
+        "6 0 obj\n<</Type /Page>>\nendobj\n"
+        "9 0 obj\n<</m201904 [5 0 R /XYZ 1 2 0]\n/m201905 [6 0 R /XYZ 1 2 0]>>\nendobj\n";
+    const QMap<QString, int> pages = NamedDestinationPages(pdf);
+    EXPECT_EQ(pages.value(u"m201904"_s), 2);
+    EXPECT_EQ(pages.value(u"m201905"_s), 3);
+    EXPECT_TRUE(NamedDestinationPages("not a pdf").isEmpty());
+}
