@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -126,13 +127,22 @@ QList<SameDayWindow::Row> SameDayWindow::rowsOf(const QString& date, const LookB
     QList<Row> rows;
     rows.reserve(days.size());
     for (IndexedDay& d : days) {
-        Row row{std::move(d), {}, {}};
+        Row row{std::move(d), {}, {}, {}};
         if (source.readPage) {
             if (const auto entry = source.readPage(dateText(row.day.date))) {
                 row.weather = entry->weather;
                 if (!entry->photo.isEmpty() && entry->photo != QLatin1String("False"))
                     row.photo = entry->photo;
             }
+        }
+        // A photo is decoded at the thumbnail's size, off the window's thread.
+        if (!row.photo.isEmpty() && !source.pictureFolder.isEmpty()) {
+            QImageReader reader(source.pictureFolder + u'/' + row.photo);
+            reader.setAutoTransform(true);
+            const QSize size = reader.size();
+            if (size.isValid())
+                reader.setScaledSize(size.scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatio));
+            row.thumbnail = reader.read();
         }
         rows.append(std::move(row));
     }
@@ -179,12 +189,8 @@ void SameDayWindow::fill(const QList<Row>& rows) {
         if (date.day() != shown.day())
             year += QStringLiteral("\n（%1月%2日）").arg(date.month()).arg(date.day());
         auto* yearItem = new QTableWidgetItem(year);
-        if (photos && !row.photo.isEmpty()) {
-            const QImage picture(m_source.pictureFolder + u'/' + row.photo);
-            if (!picture.isNull())
-                yearItem->setIcon(QPixmap::fromImage(picture.scaled(
-                    kThumbnail, kThumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        }
+        if (photos && !row.thumbnail.isNull())
+            yearItem->setIcon(QPixmap::fromImage(row.thumbnail));
         m_table->setItem(r, 0, yearItem);
         m_table->setItem(r, 1, new QTableWidgetItem(WeekdayName(date)));
         m_table->setItem(r, 2, new QTableWidgetItem(JapaneseHoliday(date)));

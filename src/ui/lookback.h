@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QImage>
 #include <QList>
 #include <functional>
 #include <memory>
@@ -47,6 +48,7 @@ public:
     struct Row {
         IndexedDay day;
         QString weather, photo;
+        QImage thumbnail; // of the photo, made on the asking thread
     };
     // The rows of a day, newest year first (tests, benchmarks).
     static QList<Row> rowsOf(const QString& date, const LookBackSource& source);

@@ -84,6 +84,13 @@ TEST_F(LookBackTest, TheSameDayInEveryYearWithTheTwentyNinthOnACommonYearsTwenty
                           c.photo.value_or(QString())};
     };
 
+    // The photo, 400 × 200, comes as a thumbnail of 64 × 32.
+    QDir().mkpath(diaryDir + u"/pict"_s);
+    QImage photo(400, 200, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    ASSERT_TRUE(photo.save(diaryDir + u"/pict/leap.jpg"_s, "JPEG"));
+    source.pictureFolder = diaryDir + u"/pict"_s;
+
     // 2026 has no 29th: its 28th lists the 29ths after the 28th of their year.
     QList<SameDayWindow::Row> rows = SameDayWindow::rowsOf(u"2026/02/28"_s, source);
     EXPECT_EQ(datesOf(rows), (QStringList{u"20260228"_s, u"20240229"_s, u"20200228"_s,
@@ -93,6 +100,8 @@ TEST_F(LookBackTest, TheSameDayInEveryYearWithTheTwentyNinthOnACommonYearsTwenty
     EXPECT_EQ(rows[1].day.characters, 4 + 3); // 𠮷 and 😀 one each
     EXPECT_EQ(rows[3].weather, u"晴れ"_s);
     EXPECT_EQ(rows[3].photo, u"leap.jpg"_s);
+    EXPECT_EQ(rows[3].thumbnail.size(), QSize(64, 32));
+    EXPECT_TRUE(rows[1].thumbnail.isNull()); // no photo
     EXPECT_EQ(rows[4].day.body, u"一行目\r\n二行目"_s);
     EXPECT_EQ(rows[4].weather, u"雨"_s);
     // A leap year's 28th is the 28th alone; the 29th has its own.
