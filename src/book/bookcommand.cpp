@@ -98,6 +98,14 @@ int RunBookCommand(const QStringList& arguments, const SearchPlace& place, std::
     const BookResult r = MakeBook(job, *chromium);
     if (!r.ok)
         return fail(err, r.error);
+    if (!r.missing.isEmpty()) {
+        QString list =
+            QStringLiteral("zeruriru4: 本のフォントにない文字があります（本では枠で囲んで"
+                           "あります）:\n");
+        for (const MissingCharacter& m : r.missing)
+            list += QStringLiteral("  ") + MissingCharacterText(m) + u'\n';
+        std::fputs(list.toUtf8().constData(), err);
+    }
     std::fputs(QStringLiteral("%1日、%2ページの本を作りました: %3\n")
                    .arg(r.days)
                    .arg(r.pages)

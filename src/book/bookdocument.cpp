@@ -135,8 +135,41 @@ QString BookLineHtml(const QString& line, bool vertical) {
     }
 }
 
+namespace {
+
+// The characters of the body's text (never of a tag: tags and entities are ASCII, which the
+// fonts have) that no font has, each in a frame.
+QString markUndrawable(const QString& html, qsizetype from,
+                       const std::function<bool(char32_t)>& drawable) {
+    QString out = html.first(from);
+    bool inTag = false;
+    for (qsizetype i = from; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (c == u'<')
+            inTag = true;
+        else if (c == u'>')
+            inTag = false;
+        char32_t code = c.unicode();
+        qsizetype length = 1;
+        if (c.isHighSurrogate() && i + 1 < html.size() && html[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, html[i + 1]);
+            length = 2;
+        }
+        if (!inTag && code >= 0x80 && !drawable(code))
+            out += QStringLiteral("<span class=\"missing\">") + html.sliced(i, length) +
+                   QStringLiteral("</span>");
+        else
+            out += html.sliced(i, length);
+        i += length - 1;
+    }
+    return out;
+}
+
+} // namespace
+
 QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o, const QString& pictureFolder,
-                 const QMap<QString, int>& monthPages) {
+                 const QMap<QString, int>& monthPages,
+                 const std::function<bool(char32_t)>& drawable) {
     const PaperSize p = PaperOf(o.paper);
     const double left = o.vertical ? p.outer : p.binding;
     const double right = o.vertical ? p.binding : p.outer;
@@ -190,6 +223,7 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o, const QStrin
                "p { margin: 0; text-indent: 0; }\n"
                ".tcy { text-combine-upright: all; }\n"
                "rt { font-size: 0.5em; }\n"
+               ".missing { outline: 0.6pt solid #c00000; }\n"
                "figure { margin: 1em 0; break-inside: avoid; }\n"
                "img { max-inline-size: 100%; max-block-size: 100%; object-fit: contain; }\n")
                .arg(o.vertical ? QStringLiteral("vertical-rl") : QStringLiteral("horizontal-tb"))
@@ -252,5 +286,7 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o, const QStrin
     if (open.isValid())
         html += QStringLiteral("</section>\n");
     html += QStringLiteral("</body></html>\n");
+    if (drawable)
+        return markUndrawable(html, html.indexOf(QStringLiteral("<body>")), drawable);
     return html;
 }

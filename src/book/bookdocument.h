@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QString>
+#include <functional>
 
 // 日記を本にする: the book as one HTML document for CSS paged media, which Chromium prints to
 // PDF. Text is always text: every character of a title or body is escaped, and the document's
@@ -36,5 +37,8 @@ QString MonthId(const QDate& date);
 // The whole book. pictureFolder: where the days' photos are (empty: none are set). monthPages:
 // the page each month starts on, for the table of contents; empty on the first printing, when
 // the numbers are not known yet (the table keeps its length either way).
+// drawable: whether the book's fonts have a character; those they lack are marked with a
+// frame where they stand (left out: every character is taken as drawable).
 QString BookHtml(const QList<DiaryDay>& days, const BookOptions& options,
-                 const QString& pictureFolder, const QMap<QString, int>& monthPages);
+                 const QString& pictureFolder, const QMap<QString, int>& monthPages,
+                 const std::function<bool(char32_t)>& drawable = {});

@@ -188,6 +188,10 @@ QMap<QString, int> NamedDestinationPages(const QByteArray& pdf) {
     return found;
 }
 
+QStringList BookFontFamilies() {
+    return {QStringLiteral("IPAMincho"), QStringLiteral("IPAGothic")};
+}
+
 BookResult MakeBook(const BookJob& job, const QString& chromium,
                     const std::function<void(int, int, const QString&)>& progress,
                     const std::function<bool()>& cancelled) {
@@ -203,6 +207,12 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
         return result;
     }
     result.days = int(days.size());
+    // Every character is looked for in the book's fonts before printing.
+    const std::optional<FontCoverage> fonts = FontCoverage::load(BookFontFamilies(), &result.error);
+    if (!fonts)
+        return result;
+    result.missing = MissingCharacters(days, *fonts);
+    const auto drawable = [&fonts](char32_t c) { return fonts->covers(c); };
     const QFileInfo target(job.pdfFile);
     const QString folder = target.absolutePath();
     if (!QFileInfo(folder).isDir()) {
@@ -220,7 +230,8 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
     const QString draft = work.filePath(QStringLiteral("draft.pdf"));
     QString error;
     say(1, QStringLiteral("ページを割り付けています…"));
-    if (!textfile::writeBytes(html, BookHtml(days, job.options, job.pictureFolder, {}).toUtf8(),
+    if (!textfile::writeBytes(html,
+                              BookHtml(days, job.options, job.pictureFolder, {}, drawable).toUtf8(),
                               &error, textfile::Durability::Cache) ||
         !PrintToPdf(chromium, html, draft, &error, cancelled)) {
         result.error = error;
@@ -232,8 +243,9 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
     // Beside its final name, in the same folder, renamed only when whole.
     const QString part =
         folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
-    if (!textfile::writeBytes(html, BookHtml(days, job.options, job.pictureFolder, months).toUtf8(),
-                              &error, textfile::Durability::Cache) ||
+    if (!textfile::writeBytes(
+            html, BookHtml(days, job.options, job.pictureFolder, months, drawable).toUtf8(), &error,
+            textfile::Durability::Cache) ||
         !PrintToPdf(chromium, html, part, &error, cancelled)) {
         QFile::remove(part);
         result.error = error;

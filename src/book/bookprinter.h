@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/bookdocument.h"
+#include "book/fontcheck.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -37,7 +38,10 @@ struct BookResult {
     QString error;
     int days = 0;
     int pages = 0;
+    QList<MissingCharacter> missing; // characters no font of the book has, marked in it
 };
+// The fonts a book is set in: IPA明朝 for the text, IPAゴシック for the headings.
+QStringList BookFontFamilies();
 // Reads the days, prints the book twice (the second time with the table of contents' page
 // numbers) and puts the PDF in place only when whole: it is written beside its final name
 // and renamed. progress(step, steps, text) tells how far it is.

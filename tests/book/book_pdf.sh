@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built program makes a real book with Chromium, checked with poppler-utils: the paper
 # size in points, every font embedded and subset and none of Type 3, every title of a 横書き
-# book in date order, every character of a 縦書き book's range, one image per photo; and the
+# book in date order, every character of a 縦書き book's range, one image per photo, the
+# characters no font of the book has listed; and the
 # mistakes of the command line end with 2 and say why.
 # Usage: book_pdf.sh path/to/zeruriru4    (exit 77: Chromium or poppler-utils missing)
 set -euo pipefail
@@ -32,6 +33,9 @@ JPG
 page 2026-11-30 '霜月の終わり' '十一月は今日で終わり。'
 page 2026-12-01 '師走' '12月1日、雪が3cm積もった。' photo.jpg
 page 2026-12-13 '日曜' '漢字《かんじ》を書いた。'
+# The same day saved in UTF-8 by another editor, with letters the book's fonts lack.
+f="$work/diary/Diary/2026_12/12_13.html"
+printf '<HTML>\r\n<HEAD>\r\n<META http-equiv="Content-Type" content="text/html; charset=UTF-8">\r\n<TITLE>日曜</TITLE>\r\n</HEAD>\r\n<BODY>\r\n漢字《かんじ》を書いた。மலை<BR>\r\n</BODY>\r\n</HTML>\r\n' >"$f"
 run() { # ARGS...: the command's status in $code, its stderr in $work/err
   set +e
   env -u DISPLAY -u WAYLAND_DISPLAY "$work/program/zeruriru4" "$@" >"$work/out" 2>"$work/err"
@@ -51,6 +55,8 @@ fonts_ok() {
 
 run --book "$work/flat.pdf" --horizontal --paper a5
 [ "$code" -eq 0 ] || fail "--book --horizontal: exit $code $(grep -v dbus "$work/err")"
+grep -qF '本のフォントにない文字があります' "$work/err" && grep -qF '2026/12/13 ம (U+0BAE)' "$work/err" ||
+  fail "the characters no font has are not listed: $(grep -v dbus "$work/err")"
 read -r w h < <(points "$work/flat.pdf")
 near "$w" 419.53 && near "$h" 595.28 || fail "A5 is $w x $h pt"
 fonts_ok "$work/flat.pdf"

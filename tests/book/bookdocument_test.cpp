@@ -1,5 +1,6 @@
 #include "book/bookdocument.h"
 #include "book/bookprinter.h"
+#include "book/fontcheck.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -81,4 +82,39 @@ TEST(BookDocument, NamedDestinationsLeadToTheirPagesThroughANestedPageTree) {
     EXPECT_EQ(pages.value(u"m201904"_s), 2);
     EXPECT_EQ(pages.value(u"m201905"_s), 3);
     EXPECT_TRUE(NamedDestinationPages("not a pdf").isEmpty());
+}
+
+TEST(BookFonts, CharactersNoFontOfTheBookHasAreListedByDayAndMarked) {
+    QString error;
+    const std::optional<FontCoverage> fonts = FontCoverage::load(BookFontFamilies(), &error);
+    ASSERT_TRUE(fonts.has_value()) << error.toStdString();
+    for (const char32_t c : {U'あ', U'漢', U'髙', U'①', U'～', U'A'})
+        EXPECT_TRUE(fonts->covers(c)) << quint32(c);
+    EXPECT_FALSE(fonts->covers(U'\u0BAE')); // Tamil
+    EXPECT_FALSE(fonts->covers(U'\U0001F600'));
+
+    const QList<DiaryDay> days = {
+        {QDate(2026, 12, 13), u"題\u0BAE"_s, u"😀と😀\r\n\u0BAE"_s, {}, {}},
+        {QDate(2026, 12, 14), u"全部ある"_s, u"漢字とかな"_s, {}, {}},
+        {QDate(2026, 12, 15), u""_s, u"😀"_s, {}, {}},
+    };
+    const QList<MissingCharacter> missing = MissingCharacters(days, *fonts);
+    QStringList said;
+    for (const MissingCharacter& m : missing)
+        said.append(MissingCharacterText(m));
+    EXPECT_EQ(said, (QStringList{u"2026/12/13 \u0BAE (U+0BAE)"_s, u"2026/12/13 😀 (U+1F600)"_s,
+                                 u"2026/12/15 😀 (U+1F600)"_s}));
+
+    BookOptions o;
+    o.title = u"😀の本"_s;
+    const QString html =
+        BookHtml(days, o, {}, {}, [&fonts](char32_t c) { return fonts->covers(c); });
+    EXPECT_TRUE(
+        html.contains(u"<span class=\"missing\">😀</span>と<span class=\"missing\">😀</span>"_s));
+    EXPECT_TRUE(html.contains(u"<title>😀の本</title>"_s)); // the head is left as it is
+    EXPECT_TRUE(html.contains(u"<h1><span class=\"missing\">😀</span>の本</h1>"_s));
+
+    EXPECT_FALSE(FontCoverage::load({u"No Such Family Anywhere"_s}, &error).has_value());
+    EXPECT_TRUE(error.startsWith(u"フォント No Such Family Anywhere がありません。"_s))
+        << error.toStdString();
 }
