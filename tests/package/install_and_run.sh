@@ -41,7 +41,7 @@ for want in 'libc6 (>=' 'libqt6widgets6 (>=' 'libqt6core6' 'qt6-qpa-plugins'; do
   [[ $depends == *"$want"* ]] || fail "Depends lacks '$want': $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = \
-  'fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, fcitx5-frontend-qt6 | ibus' ] ||
+  'fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, fcitx5-frontend-qt6 | ibus, chromium' ] ||
   fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "not amd64"
 
