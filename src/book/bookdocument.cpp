@@ -246,7 +246,7 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o, const QStrin
         html += QStringLiteral("<p class=\"toc\"><a href=\"#") + MonthId(m) +
                 QStringLiteral("\">") + setText(monthHeading(m, o.eraYears), o.vertical) +
                 QStringLiteral("</a>　<span class=\"page\">") +
-                (page > 0 ? setText(QString::number(page), false) : QString()) +
+                (page > 0 ? setText(QString::number(page), o.vertical) : QString()) +
                 QStringLiteral("</span></p>\n");
     }
     html += QStringLiteral("</nav>\n");

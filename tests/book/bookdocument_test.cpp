@@ -50,7 +50,7 @@ TEST(BookDocument, TheBookHasItsPaperTitleContentsMonthsAndDays) {
     has(u"Content-Security-Policy\" content=\"default-src 'none';"_s);
     has(u"<h1>私の&lt;日記&gt;</h1>"_s);
     has(u"@page m201904 { @top-center { content: \"平成31年4月\";"_s);
-    has(u"<a href=\"#m201905\">令和元年<span class=\"tcy\">5</span>月</a>　<span class=\"page\">4</span>"_s);
+    has(u"<a href=\"#m201905\">令和元年<span class=\"tcy\">5</span>月</a>　<span class=\"page\"><span class=\"tcy\">4</span></span>"_s);
     has(u"<h3>平成<span class=\"tcy\">31</span>年<span class=\"tcy\">4</span>月<span class=\"tcy\">30</span>日(火)　平成最後</h3>"_s);
     has(u"<p class=\"weather\">天気　晴れ</p>"_s);
     has(u"<p>一行目</p>\n<p><br></p>\n<p><ruby>令和<rt>れいわ</rt></ruby>へ</p>"_s);
