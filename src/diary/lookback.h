@@ -41,3 +41,10 @@ inline quint32 DateNumber(const QDate& d) {
 inline QDate DateOfNumber(quint32 n) {
     return QDate(int(n / 10000), int(n / 100 % 100), int(n % 100));
 }
+// "YYYY/MM/DD" of a yyyymmdd number.
+inline QString DateTextOf(quint32 n) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(n / 10000, 4, 10, QLatin1Char('0'))
+        .arg(n / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(n % 100, 2, 10, QLatin1Char('0'));
+}

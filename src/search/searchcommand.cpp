@@ -142,11 +142,7 @@ int RunOnThisDayCommand(const QStringList& arguments, const QDate& today, const 
     });
     QByteArray text;
     for (const IndexedDay& d : std::as_const(days)) {
-        text += QStringLiteral("%1/%2/%3")
-                    .arg(d.date / 10000, 4, 10, QLatin1Char('0'))
-                    .arg(d.date / 100 % 100, 2, 10, QLatin1Char('0'))
-                    .arg(d.date % 100, 2, 10, QLatin1Char('0'))
-                    .toUtf8();
+        text += DateTextOf(d.date).toUtf8();
         text += '\t';
         text += oneLine(d.title).toUtf8();
         text += '\t';

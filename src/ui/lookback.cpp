@@ -44,13 +44,6 @@ QDate dateOf(const QString& text) {
     return QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
 }
 
-QString dateText(quint32 date) {
-    return QStringLiteral("%1/%2/%3")
-        .arg(date / 10000, 4, 10, QLatin1Char('0'))
-        .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
-        .arg(date % 100, 2, 10, QLatin1Char('0'));
-}
-
 // The first lines of a body, for a row: at most three, empty ones left out.
 QString firstLines(const QString& body) {
     QStringList lines;
@@ -108,7 +101,7 @@ SameDayWindow::SameDayWindow(QWidget* owner)
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &SameDayWindow::showWhole);
     connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (row >= 0 && row < m_rows.size())
-            emit dayChosen(dateText(m_rows[row].day.date));
+            emit dayChosen(DateTextOf(m_rows[row].day.date));
     });
     resize(720, 520);
 }
@@ -129,7 +122,7 @@ QList<SameDayWindow::Row> SameDayWindow::rowsOf(const QString& date, const LookB
     for (IndexedDay& d : days) {
         Row row{std::move(d), {}, {}, {}};
         if (source.readPage) {
-            if (const auto entry = source.readPage(dateText(row.day.date))) {
+            if (const auto entry = source.readPage(DateTextOf(row.day.date))) {
                 row.weather = entry->weather;
                 if (!entry->photo.isEmpty() && entry->photo != QLatin1String("False"))
                     row.photo = entry->photo;
