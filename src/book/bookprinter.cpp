@@ -1,6 +1,7 @@
 #include "book/bookprinter.h"
 
 #include "base/textfile.h"
+#include "book/pdfcompact.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -55,6 +56,9 @@ bool PrintToPdf(const QString& chromium, const QString& htmlFile, const QString&
         QStringLiteral("--proxy-server=127.0.0.1:9"),
         QStringLiteral("--user-data-dir=") + profile.path(),
         QStringLiteral("--no-pdf-header-footer"),
+        // A book is read on paper or on a screen, not by structure: its tags would double the
+        // file.
+        QStringLiteral("--disable-pdf-tagging"),
         QStringLiteral("--print-to-pdf=") + pdfFile,
     };
     // Chromium's sandbox refuses to run as root; anyone else keeps it.
@@ -116,9 +120,13 @@ QByteArray objectText(const QByteArray& pdf, const QMap<int, qsizetype>& places,
     if (at < 0)
         return {};
     const qsizetype end = pdf.indexOf("endobj", at);
-    const qsizetype stream = pdf.indexOf("stream", at);
-    const qsizetype stop = stream >= 0 && (end < 0 || stream < end) ? stream : end;
-    return stop < 0 ? QByteArray() : pdf.mid(at, stop - at);
+    if (end < 0)
+        return {};
+    // Only within the object: a search for "stream" past its end would cross the whole file
+    // for every object without one.
+    const QByteArray text = pdf.mid(at, end - at);
+    const qsizetype stream = text.indexOf("stream");
+    return stream >= 0 ? text.first(stream) : text;
 }
 
 QList<int> references(const QByteArray& text) {
@@ -252,8 +260,10 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
         return result;
     }
     say(3, QStringLiteral("仕上げています…"));
-    const auto bytes = textfile::readBytes(part);
+    auto bytes = textfile::readBytes(part);
     QFile::remove(part);
+    if (bytes)
+        bytes = CompactPdf(*bytes).value_or(*bytes);
     if (!bytes || !textfile::writeBytes(target.absoluteFilePath(), *bytes, &error)) {
         result.error = QStringLiteral("PDF を書けませんでした: ") +
                        QDir::toNativeSeparators(target.absoluteFilePath()) + u'\n' + error;

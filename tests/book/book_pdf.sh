@@ -75,6 +75,18 @@ for ch in $(printf '%s' '師走12月1日雪が3cm積もった日曜漢字かん�
   grep -qF "$ch" <<<"$text" || fail "the 縦書き book lacks $ch"
 done
 ! grep -qF '霜月' <<<"$text" || fail "a day before --from is in the book"
+# The glyphs' places are written to a hundredth, not to eight figures.
+python3 - "$work/tate.pdf" <<'PY' || fail "the book's glyph places are not rounded"
+import re, sys, zlib
+pdf = open(sys.argv[1], "rb").read()
+places = []
+for m in re.finditer(rb"/Length (\d+)>> stream\r?\n", pdf):
+    try:
+        places += re.findall(rb"(\S+) (\S+) Td <", zlib.decompress(pdf[m.end():m.end() + int(m.group(1))]))
+    except zlib.error:
+        pass
+assert places and all(len(n.split(b".")[-1]) <= 2 for p in places for n in p if b"." in n), places[:5]
+PY
 
 run --book "$work/x.pdf" --from 2026/13/01
 [ "$code" -eq 2 ] && grep -qF '日付は YYYY/MM/DD で指定してください' "$work/err" || fail "bad date: $code $(cat "$work/err")"
