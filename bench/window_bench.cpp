@@ -45,6 +45,10 @@ public:
     std::optional<QString> pickOpenFile(QWidget*, const OpenFileRequest&) override {
         return std::nullopt;
     }
+    std::optional<QString> pickSaveFile(QWidget*, const QString&, const QString&,
+                                        const QString&) override {
+        return std::nullopt;
+    }
     std::optional<quint32> pickColor(QWidget*, quint32) override { return std::nullopt; }
     bool moveFolder(const QString&, const QString&, QString*) override { return false; }
     bool mergeFolder(const QString&, const QString&, QStringList*, QString*) override {

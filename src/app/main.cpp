@@ -16,6 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+void* windowLibrary(const QString& executableDir, QByteArray* why);
+
 // The options QGuiApplication and QApplication read themselves, with one dash or two.
 bool isQtOption(QStringView name) {
     static const QStringList names = {u"platform"_s,
@@ -131,7 +133,21 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
         return true;
     }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--book")); at > 0) {
-        *exitCode = RunBookCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr);
+        // Photos are scaled by the window library, which has the image readers; it is loaded
+        // only when a photo needs it. Without it, photos are printed as they are.
+        const auto fitPhoto = [dir = *executableDir](const QString& source, const QSize& box,
+                                                     const QString& target) {
+            static void* const library = [&dir] {
+                QByteArray why;
+                return windowLibrary(dir, &why);
+            }();
+            using Fit = int (*)(const char*, int, int, const char*);
+            const auto fit =
+                library ? reinterpret_cast<Fit>(::dlsym(library, FitPhotoEntryName)) : nullptr;
+            return fit && fit(QFile::encodeName(source).constData(), box.width(), box.height(),
+                              QFile::encodeName(target).constData()) == 1;
+        };
+        *exitCode = RunBookCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr, fitPhoto);
         return true;
     }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--export-text")); at > 0) {
@@ -172,31 +188,35 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
     return true;
 }
 
-// Loads the window library, beside the executable (a portable copy, the build folder) or
-// where the install puts it, and hands it the program's life. A copy whose library is
-// missing says so in the terminal and ends with 1.
-int runWindow(int argc, char** argv, const QString& executableDir) {
+// The window library, beside the executable (a portable copy, the build folder) or where the
+// install puts it; null, with the reason in why, when it cannot be loaded.
+void* windowLibrary(const QString& executableDir, QByteArray* why) {
     const QString name = QStringLiteral(ZERURIRU4_WINDOW_LIBRARY);
     const QStringList places = {executableDir + u'/' + name,
                                 executableDir +
                                     QStringLiteral("/../" ZERURIRU4_WINDOW_LIBRARY_DIR "/") + name};
-    QByteArray why;
     for (const QString& place : places) {
         if (!QFile::exists(place))
             continue;
-        void* library = ::dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            why = ::dlerror();
-            break;
-        }
+        if (void* library = ::dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL))
+            return library;
+        *why = ::dlerror();
+        return nullptr;
+    }
+    *why = QFile::encodeName(places.first()) + ": not found";
+    return nullptr;
+}
+
+// Loads the window library and hands it the program's life. A copy whose library is missing
+// says so in the terminal and ends with 1.
+int runWindow(int argc, char** argv, const QString& executableDir) {
+    QByteArray why;
+    if (void* library = windowLibrary(executableDir, &why)) {
         using Entry = int (*)(int, char**);
         if (const auto entry = reinterpret_cast<Entry>(::dlsym(library, WindowEntryName)))
             return entry(argc, argv);
         why = ::dlerror();
-        break;
     }
-    if (why.isEmpty())
-        why = QFile::encodeName(places.first()) + ": not found";
     std::fprintf(stderr,
                  "zeruriru4: 画面の部品 %s を読み込めません。実行ファイルと同じフォルダに置いて"
                  "ください。\n(%s)\n",

@@ -6,14 +6,24 @@
 #include "platform/programdir.h"
 #include "platform/qtprompts.h"
 #include "platform/qtshell.h"
+#include "ui/bookdialog.h"
 #include "ui/designcontrols.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QSessionManager>
 #include <cstdio>
+
+extern "C" ZERURIRU4_WINDOW_EXPORT int zeruriru4_fit_photo(const char* source, int width,
+                                                           int height, const char* target) {
+    return FitPhotoForPrint(QFile::decodeName(source), QSize(width, height),
+                            QFile::decodeName(target))
+               ? 1
+               : 0;
+}
 
 extern "C" ZERURIRU4_WINDOW_EXPORT int zeruriru4_window_main(int argc, char** argv) {
     substituteWindowsJapaneseFonts();

@@ -10,3 +10,10 @@
 // arguments and returns its exit code. Named in C so that the executable finds it by name.
 extern "C" ZERURIRU4_WINDOW_EXPORT int zeruriru4_window_main(int argc, char** argv);
 inline constexpr const char* WindowEntryName = "zeruriru4_window_main";
+
+// For `--book`, which runs without a window: a copy of a photo scaled to fit width × height
+// pixels for printing (see FitPhotoForPrint). 1 when the copy was written, 0 when the photo
+// fits already or cannot be read. File names in the system's encoding.
+extern "C" ZERURIRU4_WINDOW_EXPORT int zeruriru4_fit_photo(const char* source, int width,
+                                                           int height, const char* target);
+inline constexpr const char* FitPhotoEntryName = "zeruriru4_fit_photo";

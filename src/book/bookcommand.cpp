@@ -28,7 +28,7 @@ std::optional<QDate> dateArgument(const QString& text) {
 } // namespace
 
 int RunBookCommand(const QStringList& arguments, const SearchPlace& place, std::FILE* out,
-                   std::FILE* err) {
+                   std::FILE* err, const PhotoFitter& fitPhoto) {
     const QString usage = QStringLiteral(
         "（使い方: zeruriru4 --book 本.pdf [--from YYYY/MM/DD] [--to YYYY/MM/DD] "
         "[--paper bunko|b6|a5|a4] [--horizontal] [--page-per-day] [--era] [--title 題]）");
@@ -84,17 +84,7 @@ int RunBookCommand(const QStringList& arguments, const SearchPlace& place, std::
     job.extension = diary->extension;
     job.pictureFolder = diary->pictureFolder;
     job.options.title = title.value_or(diary->frameTitle);
-    // The range as the title page says it: the first and last day in it.
-    const QList<DiaryDay> days = ReadDiaryDays(job.root, job.extension, job.from, job.to);
-    if (days.isEmpty())
-        return fail(err, QStringLiteral("その範囲には日記がありません。"));
-    const auto dateText = [&](const QDate& d) {
-        return job.options.eraYears
-                   ? EraDateText(d)
-                   : QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
-    };
-    job.options.range =
-        dateText(days.first().date) + QStringLiteral("～") + dateText(days.last().date);
+    job.fitPhoto = fitPhoto;
     const BookResult r = MakeBook(job, *chromium);
     if (!r.ok)
         return fail(err, r.error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/bookprinter.h"
 #include "search/searchcommand.h"
 
 #include <QStringList>
@@ -12,9 +13,9 @@
 // [--horizontal] [--page-per-day] [--era] [--title TEXT]`: the range (the whole diary by
 // default) as a book, 縦書き on A5 with days one after another unless asked otherwise. 0 when
 // written, 2 on an error said on err (no Chromium, a bad date, nothing in the range, an
-// unwritable PDF).
+// unwritable PDF). fitPhoto scales photos larger than the page needs (see BookJob).
 int RunBookCommand(const QStringList& arguments, const SearchPlace& place, std::FILE* out,
-                   std::FILE* err);
+                   std::FILE* err, const PhotoFitter& fitPhoto = {});
 
 int RunExportTextCommand(const QStringList& arguments, const SearchPlace& place, std::FILE* out,
                          std::FILE* err);

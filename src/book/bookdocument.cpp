@@ -167,8 +167,8 @@ QString markUndrawable(const QString& html, qsizetype from,
 
 } // namespace
 
-QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o, const QString& pictureFolder,
-                 const QMap<QString, int>& monthPages,
+QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
+                 const QMap<QString, QString>& photoFiles, const QMap<QString, int>& monthPages,
                  const std::function<bool(char32_t)>& drawable) {
     const PaperSize p = PaperOf(o.paper);
     const double left = o.vertical ? p.outer : p.binding;
@@ -270,13 +270,10 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o, const QStrin
         if (!d.weather.isEmpty())
             html += QStringLiteral("<p class=\"weather\">天気　") + escaped(d.weather) +
                     QStringLiteral("</p>\n");
-        if (!d.photo.isEmpty() && !pictureFolder.isEmpty()) {
-            const QString path = pictureFolder + u'/' + d.photo;
-            if (QFileInfo(path).isFile())
-                html += QStringLiteral("<figure><img src=\"") +
-                        escaped(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)) +
-                        QStringLiteral("\" alt=\"\"></figure>\n");
-        }
+        if (const QString path = photoFiles.value(d.photo); !d.photo.isEmpty() && !path.isEmpty())
+            html += QStringLiteral("<figure><img src=\"") +
+                    escaped(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)) +
+                    QStringLiteral("\" alt=\"\"></figure>\n");
         for (const QString& line : d.body.split(QStringLiteral("\r\n")))
             html += line.isEmpty() ? QStringLiteral("<p><br></p>\n")
                                    : QStringLiteral("<p>") + BookLineHtml(line, o.vertical) +

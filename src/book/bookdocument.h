@@ -34,11 +34,12 @@ QString BookLineHtml(const QString& line, bool vertical);
 // The id of a month's section and named page: "m202612".
 QString MonthId(const QDate& date);
 
-// The whole book. pictureFolder: where the days' photos are (empty: none are set). monthPages:
+// The whole book. photoFiles: the file each day's photo is printed from, by the photo's name
+// (a photo not in it is not set). monthPages:
 // the page each month starts on, for the table of contents; empty on the first printing, when
 // the numbers are not known yet (the table keeps its length either way).
 // drawable: whether the book's fonts have a character; those they lack are marked with a
 // frame where they stand (left out: every character is taken as drawable).
 QString BookHtml(const QList<DiaryDay>& days, const BookOptions& options,
-                 const QString& pictureFolder, const QMap<QString, int>& monthPages,
+                 const QMap<QString, QString>& photoFiles, const QMap<QString, int>& monthPages,
                  const std::function<bool(char32_t)>& drawable = {});

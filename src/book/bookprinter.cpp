@@ -2,6 +2,7 @@
 
 #include "base/textfile.h"
 #include "book/pdfcompact.h"
+#include "diary/era.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -200,16 +201,55 @@ QStringList BookFontFamilies() {
     return {QStringLiteral("IPAMincho"), QStringLiteral("IPAGothic")};
 }
 
+QString BookRangeText(const QDate& first, const QDate& last, bool eraYears) {
+    const auto text = [eraYears](const QDate& d) {
+        return eraYears ? EraDateText(d)
+                        : QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
+    };
+    return text(first) + QStringLiteral("～") + text(last);
+}
+
+QSize PhotoBoxAt300Dpi(Paper paper) {
+    const PaperSize p = PaperOf(paper);
+    const auto pixels = [](double mm) { return int(mm / 25.4 * 300); };
+    return {pixels(p.width - p.binding - p.outer), pixels(p.height - p.top - p.bottom)};
+}
+
+namespace {
+
+// The file each photo of the book is printed from: the photo itself, or a copy scaled to the
+// page at 300 dpi in folder.
+QMap<QString, QString> photoFiles(const QList<DiaryDay>& days, const BookJob& job,
+                                  const QString& folder, const std::function<bool()>& cancelled) {
+    QMap<QString, QString> files;
+    if (job.pictureFolder.isEmpty())
+        return files;
+    const QSize box = PhotoBoxAt300Dpi(job.options.paper);
+    for (const DiaryDay& d : days) {
+        if (d.photo.isEmpty() || files.contains(d.photo) || (cancelled && cancelled()))
+            continue;
+        const QString source = job.pictureFolder + u'/' + d.photo;
+        if (!QFileInfo(source).isFile())
+            continue;
+        const QString copy = folder + QStringLiteral("/photo%1.jpg").arg(files.size());
+        files.insert(d.photo, job.fitPhoto && job.fitPhoto(source, box, copy) ? copy : source);
+    }
+    return files;
+}
+
+} // namespace
+
 BookResult MakeBook(const BookJob& job, const QString& chromium,
                     const std::function<void(int, int, const QString&)>& progress,
                     const std::function<bool()>& cancelled) {
     BookResult result;
     const auto say = [&](int step, const QString& text) {
         if (progress)
-            progress(step, 4, text);
+            progress(step, 5, text);
     };
     say(0, QStringLiteral("日記を読んでいます…"));
-    const QList<DiaryDay> days = ReadDiaryDays(job.root, job.extension, job.from, job.to);
+    const QList<DiaryDay> days =
+        ReadDiaryDays(job.root, job.extension, job.from, job.to, nullptr, job.only);
     if (days.isEmpty()) {
         result.error = QStringLiteral("その範囲には日記がありません。");
         return result;
@@ -233,33 +273,40 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
         result.error = QStringLiteral("一時フォルダを作れません: ") + work.errorString();
         return result;
     }
+    BookOptions options = job.options;
+    if (options.range.isEmpty())
+        options.range = BookRangeText(days.first().date, days.last().date, options.eraYears);
+    say(1, QStringLiteral("写真を用意しています…"));
+    const QMap<QString, QString> photos = photoFiles(days, job, work.path(), cancelled);
+    if (cancelled && cancelled()) {
+        result.error = QStringLiteral("取り消しました。");
+        return result;
+    }
     // First printing: where each month starts. Second: the table of contents says it.
     const QString html = work.filePath(QStringLiteral("book.html"));
     const QString draft = work.filePath(QStringLiteral("draft.pdf"));
     QString error;
-    say(1, QStringLiteral("ページを割り付けています…"));
-    if (!textfile::writeBytes(html,
-                              BookHtml(days, job.options, job.pictureFolder, {}, drawable).toUtf8(),
-                              &error, textfile::Durability::Cache) ||
+    say(2, QStringLiteral("ページを割り付けています…"));
+    if (!textfile::writeBytes(html, BookHtml(days, options, photos, {}, drawable).toUtf8(), &error,
+                              textfile::Durability::Cache) ||
         !PrintToPdf(chromium, html, draft, &error, cancelled)) {
         result.error = error;
         return result;
     }
     const QMap<QString, int> months =
         NamedDestinationPages(textfile::readBytes(draft).value_or(QByteArray()));
-    say(2, QStringLiteral("PDF を作っています…"));
+    say(3, QStringLiteral("PDF を作っています…"));
     // Beside its final name, in the same folder, renamed only when whole.
     const QString part =
         folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
-    if (!textfile::writeBytes(
-            html, BookHtml(days, job.options, job.pictureFolder, months, drawable).toUtf8(), &error,
-            textfile::Durability::Cache) ||
+    if (!textfile::writeBytes(html, BookHtml(days, options, photos, months, drawable).toUtf8(),
+                              &error, textfile::Durability::Cache) ||
         !PrintToPdf(chromium, html, part, &error, cancelled)) {
         QFile::remove(part);
         result.error = error;
         return result;
     }
-    say(3, QStringLiteral("仕上げています…"));
+    say(4, QStringLiteral("仕上げています…"));
     auto bytes = textfile::readBytes(part);
     QFile::remove(part);
     if (bytes)
@@ -271,7 +318,7 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
     }
     static const QRegularExpression count(QStringLiteral("/Type\\s*/Page\\b"));
     result.pages = int(QString::fromLatin1(*bytes).count(count));
-    say(4, QStringLiteral("できました。"));
+    say(5, QStringLiteral("できました。"));
     result.ok = true;
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -26,13 +27,27 @@ bool PrintToPdf(const QString& chromium, const QString& htmlFile, const QString&
 // them for the links inside a document.
 QMap<QString, int> NamedDestinationPages(const QByteArray& pdf);
 
+// Writes a copy of the photo at source to target (a JPEG), upright and scaled to fit box (in
+// pixels); false when the photo fits already or cannot be read: it is printed as it is.
+using PhotoFitter =
+    std::function<bool(const QString& source, const QSize& box, const QString& target)>;
+
 struct BookJob {
     QString root, extension; // the day pages
     QString pictureFolder;   // the photos of a photo diary; empty for none
     QDate from, to;          // an invalid date leaves that end open
-    BookOptions options;
+    QList<QDate> only;       // when not empty, these days alone (the days a search found)
+    BookOptions options;     // options.range empty: the first and last day's dates
     QString pdfFile;
+    // Photos with more pixels than 300 dpi on the page shows are printed from a copy made by
+    // this; left out, every photo is printed as it is.
+    PhotoFitter fitPhoto;
 };
+
+// The range as a title page says it: "2026年1月1日～2026年12月31日", in era years when chosen.
+QString BookRangeText(const QDate& first, const QDate& last, bool eraYears);
+// The size in pixels at 300 dpi of the room a photo has on a page: the page inside its margins.
+QSize PhotoBoxAt300Dpi(Paper paper);
 struct BookResult {
     bool ok = false;
     QString error;

@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 
 QList<DiaryDay> ReadDiaryDays(const QString& root, const QString& extension, const QDate& from,
-                              const QDate& to, QStringList* unreadable) {
+                              const QDate& to, QStringList* unreadable, const QList<QDate>& only) {
     QList<DiaryDay> days;
+    const QSet<QDate> wanted(only.cbegin(), only.cend());
     const QDir diary(root + QStringLiteral("/Diary"));
     static const QRegularExpression monthName(QStringLiteral("^(\\d{4})_(\\d{2})$"));
     static const QRegularExpression dayName(QStringLiteral("^(\\d{2})_(\\d{2})$"));
@@ -30,7 +32,8 @@ QList<DiaryDay> ReadDiaryDays(const QString& root, const QString& extension, con
             if (!d.hasMatch() || d.captured(1).toInt() != monthNumber)
                 continue;
             const QDate date(year, monthNumber, d.captured(2).toInt());
-            if (!date.isValid() || (from.isValid() && date < from) || (to.isValid() && date > to))
+            if (!date.isValid() || (from.isValid() && date < from) || (to.isValid() && date > to) ||
+                (!wanted.isEmpty() && !wanted.contains(date)))
                 continue;
             const auto bytes = textfile::readBytes(folder.filePath(file));
             if (!bytes) {

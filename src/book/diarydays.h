@@ -18,6 +18,8 @@ struct DiaryDay {
 
 // Every day from..to (both included; an invalid date leaves that end open) that has a page
 // under root ("root/Diary/YYYY_MM/MM_DD.ext"), oldest first. Pages that cannot be read are
-// passed over and named in unreadable, when given.
+// passed over and named in unreadable, when given. only, when not empty: those days alone (the
+// days a search found).
 QList<DiaryDay> ReadDiaryDays(const QString& root, const QString& extension, const QDate& from,
-                              const QDate& to, QStringList* unreadable = nullptr);
+                              const QDate& to, QStringList* unreadable = nullptr,
+                              const QList<QDate>& only = {});

@@ -101,7 +101,8 @@ TextExportResult ExportText(const TextExport& job) {
             QDir::toNativeSeparators(out);
         return result;
     }
-    const QList<DiaryDay> days = ReadDiaryDays(job.root, job.extension, job.from, job.to);
+    const QList<DiaryDay> days =
+        ReadDiaryDays(job.root, job.extension, job.from, job.to, nullptr, job.only);
     if (days.isEmpty()) {
         result.error = QStringLiteral("その範囲には日記がありません。");
         return result;

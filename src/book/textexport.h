@@ -20,6 +20,7 @@ struct TextExport {
     QString diaryDir;        // the diary folder, which the copy must not go into
     QString pictureFolder;   // where the photos are; empty when the diary has none
     QDate from, to;          // an invalid date leaves that end open
+    QList<QDate> only;       // when not empty, these days alone (the days a search found)
     QString outDir;
     bool perYear = false;
 };

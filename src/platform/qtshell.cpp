@@ -70,6 +70,15 @@ std::optional<QString> QtShell::pickFolder(const QString& title, const QString& 
     return chosen;
 }
 
+std::optional<QString> QtShell::pickSaveFile(QWidget* owner, const QString& title,
+                                             const QString& startPath, const QString& filter) {
+    const QString chosen = QFileDialog::getSaveFileName(owner, title, startPath, filter, nullptr,
+                                                        QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
 std::optional<QString> QtShell::pickOpenFile(QWidget* owner, const OpenFileRequest& request) {
     const auto dialog = makeOpenFileDialog(owner, request);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())

@@ -13,6 +13,8 @@ class QFileDialog;
 class QtShell : public Shell {
 public:
     std::optional<QString> pickFolder(const QString& title, const QString& startDir) override;
+    std::optional<QString> pickSaveFile(QWidget* owner, const QString& title,
+                                        const QString& startPath, const QString& filter) override;
     std::optional<QString> pickOpenFile(QWidget* owner, const OpenFileRequest& request) override;
     std::optional<quint32> pickColor(QWidget* owner, quint32 initial) override;
     bool moveFolder(const QString& source, const QString& targetDir, QString* error) override;

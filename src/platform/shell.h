@@ -29,6 +29,12 @@ public:
     virtual std::optional<QString> pickFolder(const QString& title, const QString& startDir) = 0;
     // The path of the file chosen, or nothing when the user cancelled.
     virtual std::optional<QString> pickOpenFile(QWidget* owner, const OpenFileRequest& request) = 0;
+    // The path to write a new file at, or nothing when the user cancelled. The picker opens on
+    // startPath; filter as QFileDialog takes it ("PDF (*.pdf)"). A file that is there already
+    // is not asked about: the caller asks.
+    virtual std::optional<QString> pickSaveFile(QWidget* owner, const QString& title,
+                                                const QString& startPath,
+                                                const QString& filter) = 0;
     // The colour chosen (0x00BBGGRR), or nothing when the user cancelled. The dialog
     // opens on the colour initial.
     virtual std::optional<quint32> pickColor(QWidget* owner, quint32 initial) = 0;

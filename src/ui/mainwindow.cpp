@@ -16,6 +16,7 @@
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "ui/artwork.h"
+#include "ui/bookdialog.h"
 #include "ui/calendarpanel.h"
 #include "ui/colours.h"
 #include "ui/controlvalues.h"
@@ -189,6 +190,40 @@ void MainWindow::showYear(const QString& date) {
     m_yearWindow->activateWindow();
 }
 
+void MainWindow::showBook() {
+    if (!m_bookDialog)
+        m_bookDialog = new BookDialog(this, m_shell, m_prompts);
+    BookSource source;
+    source.root = dayPageRoot();
+    source.extension = pageExtension();
+    source.diaryDir = m_diaryDir;
+    if (m_settingsPanel->photoDiary())
+        source.pictureFolder = m_diaryDir + u'/' + m_settingsPanel->pictureDir();
+    source.frameTitle = m_frameTitle;
+    source.shownMonth =
+        QDate::fromString(m_shownMonth + QStringLiteral("/01"), QStringLiteral("yyyy/MM/dd"));
+    if (!source.shownMonth.isValid())
+        source.shownMonth = QDate(m_today.year(), m_today.month(), 1);
+    source.selected = QDate::fromString(m_selectedDate, QStringLiteral("yyyy/MM/dd"));
+    // The days the search window shows, oldest first, as long as it is open.
+    if (m_searchDialog && m_searchDialog->isVisible()) {
+        const SearchResultModel& found = m_searchDialog->results();
+        for (int row = 0; row < found.rowCount(); ++row) {
+            const QDate day =
+                QDate::fromString(found.index(row).data(SearchResultModel::DateRole).toString(),
+                                  QStringLiteral("yyyy/MM/dd"));
+            if (day.isValid())
+                source.searchDays.append(day);
+        }
+        std::sort(source.searchDays.begin(), source.searchDays.end());
+    }
+    source.eraYears = m_settingsPanel->eraDates();
+    m_bookDialog->setSource(source);
+    m_bookDialog->show();
+    m_bookDialog->raise();
+    m_bookDialog->activateWindow();
+}
+
 void MainWindow::refreshLookBack() {
     if (m_sameDay && m_sameDay->isVisible())
         m_sameDay->showDay(m_sameDay->day(), lookBackSource());
@@ -316,6 +351,7 @@ void MainWindow::connectAreas() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { showSearch(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { showSameDay(m_selectedDate); });
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [this] { showYear(m_selectedDate); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { showBook(); });
 }
 
 // ---- start-up and shutdown ----------------------------------------------------------------
@@ -729,6 +765,11 @@ void MainWindow::lookBackMenu(QWidget* under) {
     year->setObjectName(QStringLiteral("LookBackYear"));
     year->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     connect(year, &QAction::triggered, this, [this] { showYear(m_selectedDate); });
+    menu->addSeparator();
+    QAction* book = menu->addAction(QStringLiteral("日記を本にする…"));
+    book->setObjectName(QStringLiteral("LookBackBook"));
+    book->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(book, &QAction::triggered, this, [this] { showBook(); });
     menu->popup(under ? under->mapToGlobal(QPoint(0, under->height())) : QCursor::pos());
 }
 

@@ -11,6 +11,7 @@
 
 class BackgroundWriter;
 class SameDayWindow;
+class BookDialog;
 class SearchDialog;
 class YearWindow;
 struct LookBackSource;
@@ -84,6 +85,10 @@ public:
     // "一年を見る" (Ctrl+Shift+D): the year of the day, shaded by what was written.
     void showYear(const QString& date);
     YearWindow* yearWindow() const { return m_yearWindow; }
+    // "日記を本にする" (Ctrl+P): a month, a year, a period or the days a search found, as a
+    // book or as plain text.
+    void showBook();
+    BookDialog* bookDialog() const { return m_bookDialog; }
     void MakeCa(const QString& year, const QString& month);
     void MakeFm(const QString& title, const QString& year, const QString& month,
                 const QString& fmName);
@@ -247,6 +252,7 @@ private:
     SearchDialog* m_searchDialog = nullptr;
     SameDayWindow* m_sameDay = nullptr;
     YearWindow* m_yearWindow = nullptr;
+    BookDialog* m_bookDialog = nullptr;
     QTimer* m_draftTimer;
     QTimer* m_countTimer; // the 文字数 in the status bar, a moment after typing
     bool m_draftOnDisk = false;

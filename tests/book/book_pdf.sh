@@ -17,6 +17,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir -p "$work/program" "$work/diary/pict"
 cp "$exe" "$work/program/zeruriru4"
+cp "$(dirname "$exe")/libzeruriru4-window.so" "$work/program/" # it scales the photos
 printf '[Kovrane4]\r\nDiaryDir=%s\r\nFrameTitle=テストの日記\r\nPhotoDiary=1\r\n' "$work/diary" >"$work/program/kovrane4.ini"
 # page DATE TITLE BODY [PHOTO]: a day page as the diary writes it, in Shift-JIS.
 page() {
@@ -30,7 +31,16 @@ page() {
 base64 -d >"$work/diary/pict/photo.jpg" <<'JPG'
 /9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////////////////////////////////////////////////////////////////////wAALCAACAAIBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAAA//EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AN//Z
 JPG
-page 2026-11-30 '霜月の終わり' '十一月は今日で終わり。'
+# A 3000×2000 photo: more pixels than 300 dpi on an A5 page needs.
+python3 - "$work/diary/pict/large.png" <<'PY'
+import struct, sys, zlib
+w, h = 3000, 2000
+row = bytes(x * 255 // w for x in range(w) for _ in range(3))
+raw = b"".join(b"\0" + row for _ in range(h))
+chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+PY
+page 2026-11-30 '霜月の終わり' '十一月は今日で終わり。' large.png
 page 2026-12-01 '師走' '12月1日、雪が3cm積もった。' photo.jpg
 page 2026-12-13 '日曜' '漢字《かんじ》を書いた。'
 # The same day saved in UTF-8 by another editor, with letters the book's fonts lack.
@@ -62,7 +72,10 @@ near "$w" 419.53 && near "$h" 595.28 || fail "A5 is $w x $h pt"
 fonts_ok "$work/flat.pdf"
 titles=$(pdftotext "$work/flat.pdf" - | grep -oE '霜月の終わり|師走|日曜' | tr '\n' ' ')
 [ "$titles" = '霜月の終わり 師走 日曜 ' ] || fail "titles in the book: $titles"
-[ "$(pdfimages -list "$work/flat.pdf" | tail -n +3 | wc -l)" -eq 1 ] || fail "not one image: $(pdfimages -list "$work/flat.pdf")"
+# One image per photo: the small one at its own 2×2 pixels, the large one scaled to the A5
+# page's 114 mm of text width at 300 dpi.
+images=$(pdfimages -list "$work/flat.pdf" | tail -n +3 | awk '{ print $4 "x" $5 }' | sort | tr '\n' ' ')
+[ "$images" = '1346x897 2x2 ' ] || fail "the images are not one per photo at up to 300 dpi: $images"
 ! [ -e "$work/.flat.pdf.part" ] || fail "the part file was left"
 
 run --book "$work/tate.pdf" --paper bunko --from 2026/12/01 --era

@@ -45,6 +45,13 @@ public:
             whilePicking();
         return folderAnswer;
     }
+    std::optional<QString> saveFileAnswer;
+    QStringList saveFileStarts; // where each save picker opened
+    std::optional<QString> pickSaveFile(QWidget*, const QString&, const QString& startPath,
+                                        const QString&) override {
+        saveFileStarts.append(startPath);
+        return saveFileAnswer;
+    }
     std::optional<QString> pickOpenFile(QWidget*, const OpenFileRequest& request) override {
         openFileRequests.append(request);
         return openFileAnswer;
