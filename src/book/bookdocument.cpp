@@ -189,6 +189,11 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
                .arg(left)
                .arg(fontPt * 0.8);
     css += QStringLiteral("@page title { @bottom-center { content: none; } }\n");
+    // A photo fits inside the page's margins whichever way the text runs (a percentage of a
+    // vertical book's block size would not resolve, and the photo would run over pages).
+    css += QStringLiteral("img { max-width: %1mm; max-height: %2mm; }\n")
+               .arg(p.width - p.binding - p.outer)
+               .arg(p.height - p.top - p.bottom);
     // The month as a running head: each month is a named page of its own.
     QList<QDate> months;
     for (const DiaryDay& d : days) {
@@ -204,6 +209,7 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
     css += QStringLiteral(
                "html { writing-mode: %1; font-family: \"IPAMincho\"; font-size: %2pt;"
                " line-height: 1.75; font-synthesis: none; font-kerning: normal;"
+               " font-variant-ligatures: none;"
                " text-orientation: mixed; }\n"
                "body { margin: 0; }\n"
                "h1, h2, h3, .toc { font-family: \"IPAGothic\"; font-weight: normal;"
@@ -225,7 +231,7 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
                "rt { font-size: 0.5em; }\n"
                ".missing { outline: 0.6pt solid #c00000; }\n"
                "figure { margin: 1em 0; break-inside: avoid; }\n"
-               "img { max-inline-size: 100%; max-block-size: 100%; object-fit: contain; }\n")
+               "img { display: block; }\n")
                .arg(o.vertical ? QStringLiteral("vertical-rl") : QStringLiteral("horizontal-tb"))
                .arg(fontPt)
                .arg(o.pagePerDay ? QStringLiteral(".day + .day { break-before: page; }\n")
