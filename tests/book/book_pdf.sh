@@ -101,6 +101,12 @@ for m in re.finditer(rb"/Length (\d+)>> stream\r?\n", pdf):
 assert places and all(len(n.split(b".")[-1]) <= 2 for p in places for n in p if b"." in n), places[:5]
 PY
 
+# In 縦書き the large photo still fits one page: it is not cut over two.
+run --book "$work/photo.pdf" --paper bunko --to 2026/11/30
+[ "$code" -eq 0 ] || fail "--book --to: exit $code $(grep -v dbus "$work/err")"
+placed=$(pdfimages -list "$work/photo.pdf" | tail -n +3 | awk '{ print $1 }' | tr '\n' ' ')
+[ "$(wc -w <<<"$placed")" -eq 1 ] || fail "the photo of a 縦書き book is on pages $placed"
+
 run --book "$work/x.pdf" --from 2026/13/01
 [ "$code" -eq 2 ] && grep -qF '日付は YYYY/MM/DD で指定してください' "$work/err" || fail "bad date: $code $(cat "$work/err")"
 run --book "$work/x.pdf" --from 2030/01/01
