@@ -83,7 +83,8 @@ QString headerTable(const DiaryEntry& entry, const PageSettings& settings) {
         table += settings.titleFormat == 2
                      ? u"<TD COLSPAN=\"2\" ALIGN=\"center\"><IMG SRC=\"../../"_s
                      : u"<TD ALIGN=\"center\"><IMG SRC=\"../../"_s;
-        table += settings.pictureDir + u'/' + entry.photo + u"\"></TD>\r\n</TR>\r\n"_s;
+        table +=
+            settings.pictureDir + u'/' + LinkFileName(entry.photo) + u"\"></TD>\r\n</TR>\r\n"_s;
     }
     if (!settings.titlePoint)
         table += headerRow;
@@ -267,7 +268,7 @@ std::optional<QString> writtenPhoto(QStringView line) {
     const qsizetype slash = link.lastIndexOf(u'/');
     if (slash < 0 || slash + 1 == link.size())
         return std::nullopt;
-    return link.sliced(slash + 1).toString();
+    return FileNameOfLink(link.sliced(slash + 1));
 }
 
 // The header table as the writer lays it out from the line at `start` on: one or two rows of
@@ -326,7 +327,7 @@ void findPhoto(const QString& line, std::optional<QString>& photo) {
     const qsizetype quote = line.indexOf(u'"', slash + 1);
     if (quote < 0)
         return;
-    photo = line.sliced(slash + 1, quote - slash - 1);
+    photo = FileNameOfLink(QStringView(line).sliced(slash + 1, quote - slash - 1));
 }
 
 // The character of an entity of a hand-written line starting at p[0] == '&': the writer's
@@ -856,8 +857,36 @@ DayPageContent DayPageReader(const QStringList& lines) {
     return page;
 }
 
-QString LinkFileName(const QString& name) {
+namespace {
+const QString& linkSpecials() {
     static const QString special = QStringLiteral(" \"#%<>?\\^`{|}");
+    return special;
+}
+} // namespace
+
+QString FileNameOfLink(QStringView link) {
+    QString out;
+    out.reserve(link.size());
+    for (qsizetype i = 0; i < link.size(); ++i) {
+        const auto hex = [&link](qsizetype at) {
+            const char16_t c = link[at].unicode();
+            return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+        };
+        if (link[i] == u'%' && i + 2 < link.size() && hex(i + 1) && hex(i + 2)) {
+            const int code = link.sliced(i + 1, 2).toInt(nullptr, 16);
+            if (code < 0x20 || code == 0x7F || linkSpecials().contains(QChar(code))) {
+                out += QChar(code);
+                i += 2;
+                continue;
+            }
+        }
+        out += link[i];
+    }
+    return out;
+}
+
+QString LinkFileName(const QString& name) {
+    const QString& special = linkSpecials();
     QString out;
     out.reserve(name.size());
     for (const QChar c : name) {

@@ -81,3 +81,6 @@ DayPageContent DayPageReader(const QStringList& lines);
 // ('#', '?', '%', quotes, spaces, controls …) percent-encoded as UTF-8; everything else,
 // Japanese included, stays as typed. Percent-decoding gives the name back.
 QString LinkFileName(const QString& name);
+// The file name of a link's path as LinkFileName wrote it. Only what LinkFileName encodes is
+// decoded, so a name written raw by older pages ("a#b.jpg", "100%.jpg") reads as it stands.
+QString FileNameOfLink(QStringView link);

@@ -115,7 +115,8 @@ private:
             sheet += m_settings.labelFormat == 2
                          ? u"<TR>\r\n<TD COLSPAN=\"2\" ALIGN=\"center\"><IMG SRC=\"../"_s
                          : u"<TR>\r\n<TD ALIGN=\"center\"><IMG SRC=\"../"_s;
-            sheet += m_settings.pictureDir + u'/' + *picture + u"\"></TD>\r\n</TR>\r\n"_s;
+            sheet +=
+                m_settings.pictureDir + u'/' + LinkFileName(*picture) + u"\"></TD>\r\n</TR>\r\n"_s;
         }
         if (!m_settings.titlePoint)
             appendHeaderRow(sheet, day);

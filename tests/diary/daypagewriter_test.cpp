@@ -1,6 +1,7 @@
 #include "diary/daypage.h"
 
 #include "base/textfile.h"
+#include "diary/pagetext.h"
 
 #include <gtest/gtest.h>
 
@@ -237,4 +238,13 @@ TEST(DayPageWriter, PhotoLinkUsesThePictureFolder) {
     s.pictureDir = u"my dir"_s;
     EXPECT_TRUE(DayPageWriter(headerEntry(), s)
                     .contains(u"<TD ALIGN=\"center\"><IMG SRC=\"../../my dir/a.jpg\"></TD>\r\n"_s));
+    // A photo's name is written as a link must have it, as 画像 writes it, and read back whole;
+    // a name an older page wrote raw reads as it stands.
+    DiaryEntry named = headerEntry();
+    named.photo = u"a#b 100%?.jpg"_s;
+    const QString page = DayPageWriter(named, s);
+    EXPECT_TRUE(page.contains(u"<IMG SRC=\"../../my dir/a%23b%20100%25%3F.jpg\">"_s));
+    EXPECT_EQ(DayPageReader(PageLines(textfile::encode(page))).photo, named.photo);
+    const QString raw = QString(page).replace(u"a%23b%20100%25%3F.jpg"_s, u"a#b%41 100%.jpg"_s);
+    EXPECT_EQ(DayPageReader(PageLines(textfile::encode(raw))).photo, u"a#b%41 100%.jpg"_s);
 }

@@ -62,7 +62,8 @@ struct Picture {
     QSize size;
     const char* format;
 };
-const Picture hydrangeaPhoto{u"紫陽花の写真.jpg"_s, qRgb(0x1F, 0x6F, 0xD0), {120, 90}, "JPEG"};
+// Its name holds what a link must percent-encode.
+const Picture hydrangeaPhoto{u"紫陽花の写真 #1.jpg"_s, qRgb(0x1F, 0x6F, 0xD0), {120, 90}, "JPEG"};
 const Picture routeMap{u"地図①.png"_s, qRgb(0xE0, 0x7A, 0x10), {96, 64}, "PNG"};
 
 // One entry as the user writes it. Body lines are typed one by one; an inserted picture

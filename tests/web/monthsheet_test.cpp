@@ -252,6 +252,12 @@ TEST(MonthSheet, PictureRowAndHeaderRowInBothOrders) {
         EXPECT_EQ(lines.mid(8 + c.rows.size(), 1),
                   QStringList{c.outStyle == 1 ? u"<TR>"_s : u"</TABLE>"_s});
     }
+    // A name a browser would read otherwise is percent-encoded, as on the day page.
+    SheetSettings settings = sheetSettings(1, 1);
+    settings.photoDiary = true;
+    EXPECT_TRUE(MonthSheetWriter(u"2002"_s, u"06"_s,
+                                 {day(u"06_14.html"_s, u"T"_s, u"b"_s, u"a#b c.jpg"_s)}, settings)
+                    .contains(u"<IMG SRC=\"../pict/a%23b%20c.jpg\">"_s));
 }
 
 TEST(MonthSheet, PictureRowOnlyForADayWithAPicture) {
