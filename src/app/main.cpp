@@ -3,6 +3,7 @@
 #include "platform/programdir.h"
 #include "search/searchcommand.h"
 #include "search/searchindex.h"
+#include "search/sitecommand.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -114,6 +115,10 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
         QStringLiteral("フォルダ [--from YYYY/MM/DD] [--to YYYY/MM/DD] [--per-year] 日記の本文を"
                        "UTF-8 の Markdown でフォルダに書き出します（一日一ファイル、--per-year で"
                        "一年一ファイル）。写真は横にコピーします。日記フォルダは変えません。")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("rebuild-site"),
+        QStringLiteral("日記のある月のカレンダー（一枚型では月のページ）を、日記のページから"
+                       "作り直します。変わるファイルだけを書きます。")));
     parser.addPositionalArgument(QStringLiteral("言葉…"), QStringLiteral("--search で探す言葉"),
                                  QStringLiteral("[--search 言葉…]"));
     const QStringList arguments = QCoreApplication::arguments();
@@ -148,6 +153,10 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
                               QFile::encodeName(target).constData()) == 1;
         };
         *exitCode = RunBookCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr, fitPhoto);
+        return true;
+    }
+    if (arguments.indexOf(QStringLiteral("--rebuild-site")) > 0) {
+        *exitCode = RunRebuildSiteCommand(placeOfIndex(), stdout, stderr);
         return true;
     }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--export-text")); at > 0) {

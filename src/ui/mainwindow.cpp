@@ -30,6 +30,7 @@
 #include "ui/titlearea.h"
 #include "ui/toolbar.h"
 #include "ui/weatherpicker.h"
+#include "web/siterebuild.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -40,6 +41,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcessEnvironment>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -224,6 +226,52 @@ void MainWindow::showBook() {
     m_bookDialog->activateWindow();
 }
 
+SiteRebuild MainWindow::siteRebuildJob() const {
+    SiteRebuild job;
+    job.programDir = m_programDir;
+    job.diaryDir = m_diaryDir;
+    job.root = dayPageRoot();
+    job.extension = pageExtension();
+    job.singleSheet = diaryMode() == DiaryMode::SingleSheet;
+    job.backColor = m_settingsPanel->backColor();
+    job.sheet = m_settingsPanel->sheetSettings();
+    job.frameName = m_settingsPanel->frameName();
+    job.frameTitle = m_frameTitle;
+    return job;
+}
+
+bool MainWindow::rebuildSite() {
+    SiteRebuild job = siteRebuildJob();
+    QProgressDialog progress(QStringLiteral("サイトを作り直しています…"), QString(), 0, 1, this);
+    progress.setObjectName(QStringLiteral("SiteRebuildProgress"));
+    progress.setWindowTitle(QStringLiteral("サイトを作り直す"));
+    progress.setMinimumDuration(300);
+    progress.setWindowModality(Qt::WindowModal);
+    job.progress = [&progress](int done, int total, const QString& month) {
+        progress.setMaximum(std::max(total, 1));
+        progress.setValue(done);
+        if (!month.isEmpty())
+            progress.setLabelText(QStringLiteral("%1 を作っています…").arg(month));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const SiteRebuildResult result = RebuildSite(job);
+    progress.close();
+    if (!result.ok) {
+        m_prompts.stop(result.error, QStringLiteral("注意！！"));
+        return false;
+    }
+    m_prompts.notice(result.months == 0
+                         ? QStringLiteral("日記のある月がありません。何も作りませんでした。")
+                         : QStringLiteral("%1か月分を作り直しました。\n変わったファイル: %2\n"
+                                          "そのままのファイル: %3")
+                               .arg(result.months)
+                               .arg(result.changed)
+                               .arg(result.unchanged),
+                     QStringLiteral("サイトを作り直す"));
+    updateFrameStatus(m_diaryDir);
+    return true;
+}
+
 void MainWindow::refreshLookBack() {
     if (m_sameDay && m_sameDay->isVisible())
         m_sameDay->showDay(m_sameDay->day(), lookBackSource());
@@ -352,6 +400,7 @@ void MainWindow::connectAreas() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { showSameDay(m_selectedDate); });
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [this] { showYear(m_selectedDate); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { showBook(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] { rebuildSite(); });
 }
 
 // ---- start-up and shutdown ----------------------------------------------------------------
@@ -770,6 +819,10 @@ void MainWindow::lookBackMenu(QWidget* under) {
     book->setObjectName(QStringLiteral("LookBackBook"));
     book->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(book, &QAction::triggered, this, [this] { showBook(); });
+    QAction* rebuild = menu->addAction(QStringLiteral("サイトを作り直す…"));
+    rebuild->setObjectName(QStringLiteral("LookBackRebuildSite"));
+    rebuild->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    connect(rebuild, &QAction::triggered, this, [this] { rebuildSite(); });
     menu->popup(under ? under->mapToGlobal(QPoint(0, under->height())) : QCursor::pos());
 }
 

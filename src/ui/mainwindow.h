@@ -12,6 +12,7 @@
 class BackgroundWriter;
 class SameDayWindow;
 class BookDialog;
+struct SiteRebuild;
 class SearchDialog;
 class YearWindow;
 struct LookBackSource;
@@ -88,6 +89,12 @@ public:
     // "日記を本にする" (Ctrl+P): a month, a year, a period or the days a search found, as a
     // book or as plain text.
     void showBook();
+    // "サイトを作り直す" (Ctrl+Shift+R): every month's calendar page or month sheet made again
+    // from the day pages on disk; the figures are said at the end. False when a file could
+    // not be written (the user has been told).
+    bool rebuildSite();
+    // The rebuild the window's settings ask for.
+    SiteRebuild siteRebuildJob() const;
     BookDialog* bookDialog() const { return m_bookDialog; }
     void MakeCa(const QString& year, const QString& month);
     void MakeFm(const QString& title, const QString& year, const QString& month,

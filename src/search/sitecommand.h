@@ -1,0 +1,9 @@
+#pragma once
+
+#include "search/searchcommand.h"
+
+#include <cstdio>
+
+// `zeruriru4 --rebuild-site`: every month's calendar page (or month sheet) made again from the
+// day pages, as サイトを作り直す does; the figures on out. 0 when done, 2 on an error said on err.
+int RunRebuildSiteCommand(const SearchPlace& place, std::FILE* out, std::FILE* err);

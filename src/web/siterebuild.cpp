@@ -1,0 +1,166 @@
+#include "web/siterebuild.h"
+
+#include "base/fileinfo.h"
+#include "base/textfile.h"
+#include "diary/calendarmath.h"
+#include "diary/folderlayout.h"
+#include "diary/pagehistory.h"
+#include "diary/pagetext.h"
+#include "web/calendarpage.h"
+#include "web/framepage.h"
+#include "web/toppage.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+struct Month {
+    QString year, month; // "2002", "06"
+    QStringList pages;   // its day pages, in date order
+};
+
+// The months that have day pages, oldest first.
+QList<Month> monthsWithPages(const QString& root, const QString& extension) {
+    QList<Month> months;
+    const QDir diary(root + QStringLiteral("/Diary"));
+    static const QRegularExpression name(QStringLiteral("^(\\d{4})_(\\d{2})$"));
+    for (const QString& folder : diary.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QRegularExpressionMatch m = name.match(folder);
+        if (!m.hasMatch() || m.captured(2).toInt() < 1 || m.captured(2).toInt() > 12)
+            continue;
+        const QStringList pages =
+            dayPagesForSheet(QDir(diary.filePath(folder)).entryList(QDir::Files, QDir::Name),
+                             m.captured(1), m.captured(2), extension);
+        if (!pages.isEmpty())
+            months.append({m.captured(1), m.captured(2), pages});
+    }
+    return months;
+}
+
+// A page as the program writes every page: Shift-JIS, CR LF, one more CR LF at the end.
+QByteArray pageBytes(const QString& text) {
+    return textfile::encode(text) + "\r\n";
+}
+
+} // namespace
+
+SiteRebuildResult RebuildSite(const SiteRebuild& job) {
+    SiteRebuildResult result;
+    const QList<Month> months = monthsWithPages(job.root, job.extension);
+    const PageHistory history(job.programDir);
+    // Writes bytes at path unless they are there already; false, with the reason, on failure.
+    const auto put = [&](const QString& path, const QByteArray& bytes, bool keepOld) {
+        const auto old = fileExists(path) ? textfile::readBytes(path) : std::nullopt;
+        if (old && *old == bytes) {
+            ++result.unchanged;
+            return true;
+        }
+        QString error;
+        if (keepOld && old &&
+            !history.keepMonthSheet(QFileInfo(path).baseName().left(4),
+                                    QFileInfo(path).baseName().mid(5, 2), *old, job.extension,
+                                    QDateTime::currentDateTime(), &error)) {
+            result.error =
+                QStringLiteral("以前の版を保管できないため、月のページを書き直しませんでした。\n") +
+                QDir::toNativeSeparators(path) + u'\n' + error;
+            return false;
+        }
+        if (!textfile::writeBytes(path, bytes, &error)) {
+            result.error = QStringLiteral("ファイルを書き込めませんでした。\n") +
+                           QDir::toNativeSeparators(path) + u'\n' + error;
+            return false;
+        }
+        ++result.changed;
+        result.written.append(path);
+        return true;
+    };
+
+    QSet<QString> withPages;
+    for (const Month& m : months)
+        withPages.insert(QString::number(m.year.toInt()) + u'/' + m.month);
+    for (qsizetype i = 0; i < months.size(); ++i) {
+        const Month& m = months[i];
+        if (job.progress)
+            job.progress(int(i), int(months.size()), m.year + u'/' + m.month);
+        if (job.singleSheet) {
+            const QString folder = MonthFolderPath(job.root, DateKey{m.year, m.month, QString()});
+            QList<SheetDay> days;
+            for (const QString& page : m.pages)
+                if (const auto bytes = textfile::readBytes(folder + u'/' + page))
+                    days.append({page, DayPageReader(PageLines(*bytes))});
+            if (!put(MonthSheetPath(job.diaryDir, m.year, m.month, job.extension),
+                     pageBytes(MonthSheetWriter(m.year, m.month, days, job.sheet)), true))
+                return result;
+        } else {
+            const QSet<QString> pages(m.pages.cbegin(), m.pages.cend());
+            const QString text = CalendarPageWriter(
+                m.year, m.month, job.extension, job.backColor,
+                [&](int day) {
+                    return pages.contains(m.month + u'_' + TwoDigits(day) + job.extension);
+                },
+                // A neighbour has a calendar page once this rebuild is done: made now, or
+                // there already.
+                [&](const QString& year, const QString& month) {
+                    return withPages.contains(QString::number(year.toInt()) + u'/' + month) ||
+                           fileExists(CalendarPagePath(job.root, year, month, job.extension));
+                });
+            if (!put(CalendarPagePath(job.root, m.year, m.month, job.extension), pageBytes(text),
+                     false))
+                return result;
+        }
+        ++result.months;
+    }
+    if (!job.singleSheet && !months.isEmpty()) {
+        // A site without its frame page opens on the newest month.
+        const QString frame = FramePagePath(job.diaryDir, job.frameName);
+        if (!fileExists(frame) &&
+            !put(frame,
+                 pageBytes(FramePageWriter(job.frameTitle, months.last().year, months.last().month,
+                                           job.extension)),
+                 false))
+            return result;
+        const QString top =
+            DiaryFolderPath(job.diaryDir) + QStringLiteral("/Diary_Top") + job.extension;
+        if (!fileExists(top) && !put(top, pageBytes(TopPageWriter(job.frameTitle)), false))
+            return result;
+    }
+    if (job.progress)
+        job.progress(int(months.size()), int(months.size()), QString());
+    result.ok = true;
+    return result;
+}
+
+SheetSettings SheetSettingsOf(const Settings& s) {
+    SheetSettings sheet;
+    // The settings panel's own defaults, which differ from a bare SheetSettings.
+    sheet.baseFontSize = s.baseFontSize.value_or(QStringLiteral("4"));
+    sheet.labelFormat =
+        s.labelFormat && *s.labelFormat >= -1 && *s.labelFormat < 4 ? *s.labelFormat : -1;
+    sheet.outStyle = s.outStyle && *s.outStyle >= 0 && *s.outStyle < 3 ? *s.outStyle : 3;
+    sheet.backColor = s.backColor.value_or(0xFFFFFF);
+    sheet.textColor = s.textColor.value_or(0);
+    sheet.titleBack = s.titleBack.value_or(0xC0FFC0);
+    sheet.titleColor = s.titleColor.value_or(0);
+    sheet.pictureDir = s.pictureDir.value_or(QStringLiteral("pict"));
+    sheet.photoDiary = s.photoDiary && *s.photoDiary == 1;
+    sheet.titlePoint = s.titlePoint && *s.titlePoint == 1;
+    return sheet;
+}
+
+SiteRebuild SiteRebuildOf(const Settings& s, const QString& programDir) {
+    SiteRebuild job;
+    job.programDir = programDir;
+    job.diaryDir = s.diaryDir.value_or(QString());
+    job.singleSheet = s.diaryMode && *s.diaryMode == 0;
+    job.root = DayPageRoot(job.singleSheet ? DiaryMode::SingleSheet : DiaryMode::SeparatePage,
+                           programDir, job.diaryDir);
+    job.frameName = s.frameName.value_or(QStringLiteral("index.html"));
+    job.extension = PageExtension(job.frameName);
+    job.frameTitle = s.frameTitle.value_or(QString());
+    job.backColor = s.backColor.value_or(0xFFFFFF);
+    job.sheet = SheetSettingsOf(s);
+    return job;
+}

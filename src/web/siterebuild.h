@@ -1,0 +1,44 @@
+#pragma once
+
+#include "settings/settings.h"
+#include "web/monthsheet.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// サイトを作り直す: the published pages made again from the day pages on disk, after pages came
+// from elsewhere (a version put back, a backup, another editor, a sync). Every month that has
+// day pages gets its calendar page (separate pages) or its month sheet (single sheet) exactly
+// as a save in that month writes it; only files whose bytes change are written, and a sheet
+// replaced is kept in the history first. The frame page and the top page are made where they
+// are missing. Nothing else is touched: pages written by hand stay as they are.
+
+struct SiteRebuild {
+    QString programDir;      // the history of replaced sheets
+    QString diaryDir;        // the frame page, the top page and the month sheets
+    QString root, extension; // the day pages and calendar pages, as DayPageRoot gives them
+    bool singleSheet = false;
+    quint32 backColor = 0xFFFFFF; // of the calendar pages
+    SheetSettings sheet;
+    QString frameName, frameTitle;
+    // Called before each month: months done, months in all, the month ("2002/06").
+    std::function<void(int done, int total, const QString& month)> progress;
+};
+
+struct SiteRebuildResult {
+    bool ok = false;
+    QString error; // what could not be written, and why; nothing after it was written
+    int months = 0;
+    int changed = 0;   // files written: made or replaced
+    int unchanged = 0; // files whose bytes were right already
+    QStringList written;
+};
+
+SiteRebuildResult RebuildSite(const SiteRebuild& job);
+
+// What the settings file says the month sheets are written with, as the settings panel reads
+// it (its defaults where a key is missing or refused).
+SheetSettings SheetSettingsOf(const Settings& settings);
+// The rebuild the settings file of a program folder asks for.
+SiteRebuild SiteRebuildOf(const Settings& settings, const QString& programDir);

@@ -1,0 +1,169 @@
+#include "ui/windowfixture.h"
+
+#include "diary/daypage.h"
+#include "fakes/filebytes.h"
+#include "settings/settings.h"
+#include "web/siterebuild.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using Button = Prompts::Button;
+using namespace Qt::StringLiterals;
+
+// The site made again after pages came from elsewhere: exactly the files a save would now
+// write differently are written, byte for byte as a save writes them, and a second rebuild
+// writes nothing.
+class SiteRebuildTest : public WindowTest {
+protected:
+    // Saves a day through the window; in separate pages with its month's calendar page.
+    void saveDay(const QString& date, const QString& title, const QString& body) {
+        window->setShownMonth(date.left(7));
+        window->setSelectedDate(date);
+        control<QLineEdit>("Text2")->setText(title);
+        control<QPlainTextEdit>("Text1")->setPlainText(body);
+        const bool calendarThere = QFile::exists(diaryDir + u"/Diary/m_"_s + date.mid(2, 2) + u'_' +
+                                                 date.mid(5, 2) + u".html"_s) ||
+                                   QFile::exists(programDir + u"/Diary/m_"_s + date.mid(2, 2) +
+                                                 u'_' + date.mid(5, 2) + u".html"_s);
+        prompts.answer(Button::Yes); // the calendar page
+        if (calendarThere)
+            prompts.answer(Button::Yes); // written over
+        ASSERT_EQ(window->DiarySave(), MainWindow::SaveOutcome::Saved);
+        if (window->diaryMode() == DiaryMode::SingleSheet) {
+            ASSERT_TRUE(window->MakeMonthSheet(date.left(4), date.mid(5, 2)));
+        }
+        ASSERT_TRUE(prompts.scriptUsedUp());
+    }
+    static QString pagePath(const QString& root, const QString& date) {
+        return root + u"/Diary/"_s + date.left(4) + u'_' + date.mid(5, 2) + u'/' + date.mid(5, 2) +
+               u'_' + date.right(2) + u".html"_s;
+    }
+    // Pages from elsewhere: one added by hand, one removed, one put back into a month that
+    // had none, and a page of the user's own beside them.
+    void changeFromElsewhere(const QString& root) {
+        putBytes(pagePath(root, u"2002/06/20"_s), fileBytes(pagePath(root, u"2002/06/14"_s)));
+        ASSERT_TRUE(QFile::remove(pagePath(root, u"2002/06/01"_s)));
+        QDir().mkpath(root + u"/Diary/2002_08"_s);
+        putBytes(pagePath(root, u"2002/08/10"_s), fileBytes(pagePath(root, u"2002/06/14"_s)));
+        putBytes(diaryDir + u"/Diary/about.html"_s, "<HTML>mine</HTML>");
+    }
+    static QStringList changedBetween(const QMap<QString, QByteArray>& before,
+                                      const QMap<QString, QByteArray>& after) {
+        QStringList changed;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (before.value(it.key()) != it.value())
+                changed.append(it.key());
+        return changed;
+    }
+};
+
+TEST_F(SiteRebuildTest, SeparatePagesGetExactlyTheCalendarsThatDifferAsASaveWritesThem) {
+    writeSettingsWith({u"BackColor=&HC0E0FF"_s});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    saveDay(u"2002/05/03"_s, u"五月"_s, u"連休"_s);
+    saveDay(u"2002/06/01"_s, u"六月"_s, u"衣替え"_s);
+    saveDay(u"2002/06/14"_s, u"金曜"_s, u"雨"_s);
+    changeFromElsewhere(diaryDir);
+    const auto before = treeSnapshot(diaryDir);
+
+    SiteRebuild job = window->siteRebuildJob();
+    QStringList shown;
+    job.progress = [&shown](int done, int total, const QString& month) {
+        shown << u"%1/%2 %3"_s.arg(done).arg(total).arg(month);
+    };
+    const SiteRebuildResult result = RebuildSite(job);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const auto after = treeSnapshot(diaryDir);
+    // May's calendar now leads on to June's; June's has the 20th and not the 1st; August's is
+    // new; the site had no frame page or top page yet.
+    EXPECT_EQ(changedBetween(before, after),
+              (QStringList{u"Diary/Diary_Top.html"_s, u"Diary/m_02_05.html"_s,
+                           u"Diary/m_02_06.html"_s, u"Diary/m_02_08.html"_s, u"index.html"_s}));
+    EXPECT_EQ(result.months, 3);
+    EXPECT_EQ(result.changed, 5);
+    EXPECT_EQ(result.unchanged, 0);
+    EXPECT_EQ(shown,
+              (QStringList{u"0/3 2002/05"_s, u"1/3 2002/06"_s, u"2/3 2002/08"_s, u"3/3 "_s}));
+    EXPECT_EQ(after.value(u"Diary/about.html"_s), "<HTML>mine</HTML>");
+    EXPECT_TRUE(after.value(u"Diary/m_02_06.html"_s).contains("<a href=\"2002_06/06_20.html\">"));
+    EXPECT_FALSE(after.value(u"Diary/m_02_06.html"_s).contains("06_01.html"));
+    EXPECT_TRUE(after.value(u"Diary/m_02_05.html"_s).contains("m_02_06.html"));
+
+    // What a save writes for each month now is what the rebuild wrote.
+    for (const QString& month : {u"05"_s, u"06"_s, u"08"_s}) {
+        prompts.answer(Button::Yes);
+        window->MakeCa(u"2002"_s, month);
+    }
+    EXPECT_EQ(treeSnapshot(diaryDir), after);
+
+    // Nothing to change: nothing written.
+    const SiteRebuildResult again = RebuildSite(window->siteRebuildJob());
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.changed, 0);
+    EXPECT_EQ(again.unchanged, 3);
+    EXPECT_EQ(treeSnapshot(diaryDir), after);
+
+    // From the window: the figures are said.
+    prompts.clear();
+    ASSERT_TRUE(window->rebuildSite());
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_EQ(prompts.boxes()[0].text,
+              u"3か月分を作り直しました。\n変わったファイル: 0\nそのままのファイル: 3"_s);
+}
+
+TEST_F(SiteRebuildTest, ASingleSheetDiaryGetsItsSheetsAgainAndTheReplacedOnesAreKept) {
+    writeSettingsWith({u"DiaryMode=0"_s, u"OutStyle=1"_s, u"LabelFormat=1"_s});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    saveDay(u"2002/05/03"_s, u"五月"_s, u"連休"_s);
+    saveDay(u"2002/06/01"_s, u"六月"_s, u"衣替え"_s);
+    saveDay(u"2002/06/14"_s, u"金曜"_s, u"雨"_s);
+    changeFromElsewhere(programDir);
+    const auto before = treeSnapshot(diaryDir);
+    const auto junesKept = [this] {
+        return treeSnapshot(programDir + u"/History"_s).keys().filter(u"2002_06"_s).size();
+    };
+    const qsizetype keptBefore = junesKept();
+    const SiteRebuildResult result = RebuildSite(window->siteRebuildJob());
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const auto after = treeSnapshot(diaryDir);
+    EXPECT_EQ(changedBetween(before, after),
+              (QStringList{u"Diary/2002_06.html"_s, u"Diary/2002_08.html"_s}));
+    EXPECT_EQ(junesKept(), keptBefore + 1); // the June sheet replaced
+    EXPECT_EQ(result.months, 3);
+    EXPECT_EQ(result.changed, 2);
+    EXPECT_EQ(result.unchanged, 1);
+    for (const QString& month : {u"05"_s, u"06"_s, u"08"_s})
+        ASSERT_TRUE(window->MakeMonthSheet(u"2002"_s, month));
+    EXPECT_EQ(treeSnapshot(diaryDir), after);
+    EXPECT_EQ(RebuildSite(window->siteRebuildJob()).changed, 0);
+}
+
+TEST_F(SiteRebuildTest, TheCommandLineRebuildsWithWhatTheSettingsFileSays) {
+    // The settings file read without the window gives what the window's settings give.
+    writeSettingsWith({u"DiaryMode=0"_s, u"OutStyle=2"_s, u"LabelFormat=3"_s, u"TitlePoint=1"_s,
+                       u"PhotoDiary=1"_s, u"PictureDir=photos"_s, u"BaseFontSize=5"_s,
+                       u"BackColor=&H00FF00"_s, u"TitleBack=&H112233"_s, u"TextColor=&H445566"_s,
+                       u"TitleColor=&H778899"_s, u"FrameName=top.htm"_s});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    const SiteRebuild fromFile = SiteRebuildOf(ReadSettingsFile(settingsPath()), programDir);
+    const SiteRebuild fromWindow = window->siteRebuildJob();
+    EXPECT_EQ(fromFile.root, fromWindow.root);
+    EXPECT_EQ(fromFile.extension, fromWindow.extension);
+    EXPECT_EQ(fromFile.singleSheet, fromWindow.singleSheet);
+    EXPECT_EQ(fromFile.backColor, fromWindow.backColor);
+    EXPECT_EQ(fromFile.frameName, fromWindow.frameName);
+    const SheetSettings a = fromFile.sheet, b = fromWindow.sheet;
+    EXPECT_EQ(std::tie(a.backColor, a.textColor, a.titleBack, a.titleColor, a.baseFontSize,
+                       a.pictureDir, a.photoDiary, a.titlePoint, a.outStyle, a.labelFormat),
+              std::tie(b.backColor, b.textColor, b.titleBack, b.titleColor, b.baseFontSize,
+                       b.pictureDir, b.photoDiary, b.titlePoint, b.outStyle, b.labelFormat));
+    // A bare file gives the window's defaults too.
+    window.reset();
+    writeSettingsWith({});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    const SheetSettings c = SiteRebuildOf(ReadSettingsFile(settingsPath()), programDir).sheet;
+    const SheetSettings d = window->siteRebuildJob().sheet;
+    EXPECT_EQ(std::tie(c.baseFontSize, c.outStyle, c.labelFormat, c.photoDiary),
+              std::tie(d.baseFontSize, d.outStyle, d.labelFormat, d.photoDiary));
+}
