@@ -119,6 +119,11 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
         QStringLiteral("rebuild-site"),
         QStringLiteral("日記のある月のカレンダー（一枚型では月のページ）を、日記のページから"
                        "作り直します。変わるファイルだけを書きます。")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("check-site"),
+        QStringLiteral("日記フォルダのページのリンクと画像をすべてたどり、開けないものを"
+                       "「ページ<TAB>リンク<TAB>理由」で書き出します。すべて開ければ 0、"
+                       "開けないものがあれば 1、エラーは 2 で終わります。")));
     parser.addPositionalArgument(QStringLiteral("言葉…"), QStringLiteral("--search で探す言葉"),
                                  QStringLiteral("[--search 言葉…]"));
     const QStringList arguments = QCoreApplication::arguments();
@@ -153,6 +158,10 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
                               QFile::encodeName(target).constData()) == 1;
         };
         *exitCode = RunBookCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr, fitPhoto);
+        return true;
+    }
+    if (arguments.indexOf(QStringLiteral("--check-site")) > 0) {
+        *exitCode = RunCheckSiteCommand(placeOfIndex(), stdout, stderr);
         return true;
     }
     if (arguments.indexOf(QStringLiteral("--rebuild-site")) > 0) {

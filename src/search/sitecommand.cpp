@@ -2,6 +2,7 @@
 
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
+#include "web/sitecheck.h"
 #include "web/siterebuild.h"
 
 #include <QDir>
@@ -35,4 +36,21 @@ int RunRebuildSiteCommand(const SearchPlace& place, std::FILE* out, std::FILE* e
             .arg(result.changed)
             .arg(result.unchanged));
     return 0;
+}
+
+int RunCheckSiteCommand(const SearchPlace& place, std::FILE* out, std::FILE* err) {
+    const std::optional<DiaryPlace> diary = ReadDiaryPlace(place, err);
+    if (!diary)
+        return 2;
+    const SiteCheckResult result = CheckSite(diary->diaryDir, diary->extension);
+    QString lines;
+    for (const BrokenLink& broken : result.broken)
+        lines += BrokenLinkLine(broken) + u'\n';
+    say(out, lines);
+    say(err, QStringLiteral("zeruriru4: %1 ページの %2 個のリンクを確かめました。"
+                            "開けないリンク: %3 個\n")
+                 .arg(result.pages)
+                 .arg(result.links)
+                 .arg(result.broken.size()));
+    return result.broken.isEmpty() ? 0 : 1;
 }

@@ -135,12 +135,15 @@ TEST_F(BookDialogTest, TheChoicesStandForTheMonthTheYearAPeriodOrTheDaysASearchF
     EXPECT_FALSE(book->makeBook());
     EXPECT_EQ(in<QLabel>(book, "BookStatus")->text(), u"期間の始めの日が終わりの日より後です。"_s);
 
-    // Closed, the search leaves no days to choose: the choice goes back to the month. The
-    // title typed stays.
+    // Closed, the search leaves no days to choose: the choice goes back to the month (an
+    // empty list of days would be the whole diary). The title typed stays.
+    in<QRadioButton>(book, "BookSearchDays")->click();
     book->close();
     search->close();
     window->showBook();
     EXPECT_FALSE(in<QRadioButton>(book, "BookSearchDays")->isEnabled());
+    EXPECT_TRUE(in<QRadioButton>(book, "BookMonth")->isChecked());
+    EXPECT_EQ(book->job().from, QDate(2002, 6, 1));
     EXPECT_EQ(in<QLineEdit>(book, "BookTitle")->text(), u"わたしの日記"_s);
 
     // The 回顧 square's menu has it too.
@@ -167,6 +170,7 @@ TEST_F(BookDialogTest, ABookIsMadeWithItsProgressAndTheCharactersNoFontHasAreLis
     in<QPushButton>(book, "BookMake")->click();
     EXPECT_TRUE(book->running());
     EXPECT_FALSE(in<QPushButton>(book, "BookMake")->isEnabled());
+    EXPECT_FALSE(in<QPushButton>(book, "BookExportText")->isEnabled());
     EXPECT_TRUE(in<QPushButton>(book, "BookCancel")->isEnabled());
     ASSERT_TRUE(waitDone(book, true)) << in<QLabel>(book, "BookStatus")->text().toStdString();
     EXPECT_GE(progress.count(), 3);

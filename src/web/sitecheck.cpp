@@ -1,0 +1,177 @@
+#include "web/sitecheck.h"
+
+#include "base/textfile.h"
+#include "diary/folderlayout.h"
+#include "diary/pagetext.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+// The five entities and numeric references an attribute may hold.
+QString attributeValue(QString value) {
+    static const QRegularExpression numeric(QStringLiteral("&#(x[0-9A-Fa-f]+|[0-9]+);"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = numeric.globalMatch(value); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += value.sliced(at, m.capturedStart() - at);
+        const QString n = m.captured(1);
+        const uint code = n.startsWith(u'x') ? n.mid(1).toUInt(nullptr, 16) : n.toUInt();
+        const char32_t c = code > 0 && code <= 0x10FFFF ? char32_t(code) : U'\uFFFD';
+        out += QString::fromUcs4(&c, 1);
+        at = m.capturedEnd();
+    }
+    out += value.sliced(at);
+    out.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    out.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    out.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    out.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    out.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return out;
+}
+
+// A path of a link, percent-decoded as a browser does for a file: the bytes are UTF-8.
+QString decodedPath(const QString& path) {
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(path.toUtf8()));
+}
+
+bool insideOf(const QString& folder, const QString& path) {
+    return path == folder || path.startsWith(folder + u'/');
+}
+
+struct Link {
+    QString value;
+    QString text; // the words of an <a> up to its </a>, for the calendar's links
+};
+
+QList<Link> linksOf(const QString& page) {
+    static const QRegularExpression attribute(
+        QStringLiteral(
+            "<[A-Za-z][^>]*?\\s(?:href|src)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    QString text = page;
+    text.replace(comment, QString());
+    QList<Link> links;
+    for (auto it = attribute.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString value =
+            m.captured(1) + m.captured(2) + m.captured(3); // only one of them is there
+        const qsizetype close =
+            text.indexOf(QStringLiteral("</a>"), m.capturedEnd(), Qt::CaseInsensitive);
+        const qsizetype next = text.indexOf(u'<', m.capturedEnd());
+        links.append(
+            {attributeValue(value), close >= 0 && close == next
+                                        ? text.sliced(m.capturedEnd(), close - m.capturedEnd())
+                                        : QString()});
+    }
+    return links;
+}
+
+} // namespace
+
+QString BrokenLinkLine(const BrokenLink& broken) {
+    return broken.page + u'\t' + broken.link + u'\t' + broken.reason;
+}
+
+SiteCheckResult CheckSite(const QString& diaryDir, const QString& extension) {
+    SiteCheckResult result;
+    const QString site = QDir::cleanPath(QFileInfo(diaryDir).absoluteFilePath());
+    QStringList pages;
+    QDirIterator it(site,
+                    {QStringLiteral("*.html"), QStringLiteral("*.htm"), QStringLiteral("*.HTML"),
+                     QStringLiteral("*.HTM")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        pages.append(it.next());
+    pages.sort();
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    static const QRegularExpression calendarName(QStringLiteral("^m_\\d{2}_\\d{2}$"));
+    static const QRegularExpression calendarTitle(
+        QStringLiteral("<TITLE>(\\d{1,4})年(\\d{2})月</TITLE>"));
+    for (const QString& path : std::as_const(pages)) {
+        const auto bytes = textfile::readBytes(path);
+        if (!bytes)
+            continue;
+        ++result.pages;
+        const QString name = QDir(site).relativeFilePath(path);
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString text = PageText(*bytes);
+        // A calendar page of ours: its month, for its arrows and day links.
+        QDate month;
+        if (QFileInfo(path).fileName().endsWith(extension) &&
+            calendarName.match(QFileInfo(path).fileName().chopped(extension.size())).hasMatch())
+            if (const auto m = calendarTitle.match(text); m.hasMatch())
+                month = QDate(m.captured(1).toInt(), m.captured(2).toInt(), 1);
+        const auto broken = [&](const QString& link, const QString& reason) {
+            result.broken.append({name, link, reason});
+        };
+        for (const Link& link : linksOf(text)) {
+            const QString value = link.value.trimmed();
+            if (value.isEmpty() || value.startsWith(u'#') || value.startsWith(QStringLiteral("//")))
+                continue;
+            if (scheme.match(value).hasMatch() && !drive.match(value).hasMatch()) {
+                if (value.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
+                    ++result.links;
+                    broken(link.value, sitecheck::Absolute);
+                }
+                continue; // the web, mail: not the site's
+            }
+            ++result.links;
+            if (value.startsWith(u'/') || value.startsWith(u'\\') ||
+                drive.match(value).hasMatch()) {
+                broken(link.value, sitecheck::Absolute);
+                continue;
+            }
+            const qsizetype cut = value.indexOf(QRegularExpression(QStringLiteral("[#?]")));
+            const QString target =
+                QDir::cleanPath(folder + u'/' + decodedPath(cut < 0 ? value : value.first(cut)));
+            if (!insideOf(site, target)) {
+                broken(link.value, sitecheck::Outside);
+                continue;
+            }
+            if (!QFileInfo(target).isFile()) {
+                // A name with # or ? in it that the browser cuts short.
+                const QString whole = QDir::cleanPath(folder + u'/' + decodedPath(value));
+                broken(link.value, cut >= 0 && QFileInfo(whole).isFile() ? sitecheck::Unescaped
+                                                                         : sitecheck::Missing);
+                continue;
+            }
+            if (value.contains(u' ')) {
+                broken(link.value, sitecheck::Unescaped);
+                continue;
+            }
+            if (!month.isValid())
+                continue;
+            // The calendar's arrows lead to the next and the previous month, its day numbers
+            // to their own day's page.
+            const QString file = QFileInfo(target).fileName();
+            const auto monthName = [&extension](const QDate& d) {
+                return CalendarPageName(QString::number(d.year()), d.toString(QStringLiteral("MM")),
+                                        extension);
+            };
+            if (link.text == QLatin1String("&lt;&lt;") && file != monthName(month.addMonths(-1)))
+                broken(link.value, sitecheck::WrongMonth);
+            else if (link.text == QLatin1String("&gt;&gt;") &&
+                     file != monthName(month.addMonths(1)))
+                broken(link.value, sitecheck::WrongMonth);
+            else if (bool number = false; link.text.toInt(&number), number) {
+                const QDate day(month.year(), month.month(), link.text.toInt());
+                const DateKey key{QString::number(day.year()).rightJustified(4, u'0'),
+                                  day.toString(QStringLiteral("MM")),
+                                  day.toString(QStringLiteral("dd"))};
+                if (!day.isValid() ||
+                    value != MonthFolderName(key) + u'/' + DayPageName(key, extension))
+                    broken(link.value, sitecheck::WrongDay);
+            }
+        }
+    }
+    return result;
+}
