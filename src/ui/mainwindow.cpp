@@ -26,12 +26,14 @@
 #include "ui/outputpanel.h"
 #include "ui/settingspanel.h"
 #include "ui/sidepanel.h"
+#include "ui/sitecheckwindow.h"
 #include "ui/statusbar.h"
 #include "ui/titlearea.h"
 #include "ui/toolbar.h"
 #include "ui/weatherpicker.h"
 #include "web/siterebuild.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -270,6 +272,20 @@ bool MainWindow::rebuildSite() {
                      QStringLiteral("サイトを作り直す"));
     updateFrameStatus(m_diaryDir);
     return true;
+}
+
+void MainWindow::checkSite() {
+    if (!m_siteCheck) {
+        m_siteCheck = new SiteCheckWindow(this);
+        connect(m_siteCheck, &SiteCheckWindow::dayChosen, this, &MainWindow::openFoundDay);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SiteCheckResult result = CheckSite(m_diaryDir, pageExtension());
+    QApplication::restoreOverrideCursor();
+    m_siteCheck->showResult(result);
+    m_siteCheck->show();
+    m_siteCheck->raise();
+    m_siteCheck->activateWindow();
 }
 
 void MainWindow::refreshLookBack() {
@@ -823,6 +839,9 @@ void MainWindow::lookBackMenu(QWidget* under) {
     rebuild->setObjectName(QStringLiteral("LookBackRebuildSite"));
     rebuild->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     connect(rebuild, &QAction::triggered, this, [this] { rebuildSite(); });
+    QAction* check = menu->addAction(QStringLiteral("サイトを確かめる…"));
+    check->setObjectName(QStringLiteral("LookBackCheckSite"));
+    connect(check, &QAction::triggered, this, [this] { checkSite(); });
     menu->popup(under ? under->mapToGlobal(QPoint(0, under->height())) : QCursor::pos());
 }
 

@@ -12,6 +12,7 @@
 class BackgroundWriter;
 class SameDayWindow;
 class BookDialog;
+class SiteCheckWindow;
 struct SiteRebuild;
 class SearchDialog;
 class YearWindow;
@@ -95,6 +96,9 @@ public:
     bool rebuildSite();
     // The rebuild the window's settings ask for.
     SiteRebuild siteRebuildJob() const;
+    // "サイトを確かめる": the site's links that lead nowhere, in a window of their own.
+    void checkSite();
+    SiteCheckWindow* siteCheckWindow() const { return m_siteCheck; }
     BookDialog* bookDialog() const { return m_bookDialog; }
     void MakeCa(const QString& year, const QString& month);
     void MakeFm(const QString& title, const QString& year, const QString& month,
@@ -260,6 +264,7 @@ private:
     SameDayWindow* m_sameDay = nullptr;
     YearWindow* m_yearWindow = nullptr;
     BookDialog* m_bookDialog = nullptr;
+    SiteCheckWindow* m_siteCheck = nullptr;
     QTimer* m_draftTimer;
     QTimer* m_countTimer; // the 文字数 in the status bar, a moment after typing
     bool m_draftOnDisk = false;

@@ -3,10 +3,14 @@
 #include "diary/daypage.h"
 #include "fakes/filebytes.h"
 #include "settings/settings.h"
+#include "ui/sitecheckwindow.h"
+#include "web/sitecheck.h"
 #include "web/siterebuild.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 
 using Button = Prompts::Button;
 using namespace Qt::StringLiterals;
@@ -166,4 +170,33 @@ TEST_F(SiteRebuildTest, TheCommandLineRebuildsWithWhatTheSettingsFileSays) {
     const SheetSettings d = window->siteRebuildJob().sheet;
     EXPECT_EQ(std::tie(c.baseFontSize, c.outStyle, c.labelFormat, c.photoDiary),
               std::tie(d.baseFontSize, d.outStyle, d.labelFormat, d.photoDiary));
+}
+
+TEST_F(SiteRebuildTest, TheCheckListsWhatLeadsNowhereAndADoubleClickOpensTheDay) {
+    writeSettingsWith({});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    saveDay(u"2002/06/14"_s, u"金曜"_s, u"雨"_s);
+    // A day written by another editor, with a picture that is not there.
+    QDir().mkpath(diaryDir + u"/Diary/2002_05"_s);
+    putBytes(
+        pagePath(diaryDir, u"2002/05/03"_s),
+        textfile::encode(u"<HTML>\r\n<HEAD>\r\n<TITLE>五月</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+                         "<img src=\"../../pict/ない.jpg\">連休<BR>\r\n</BODY>\r\n</HTML>\r\n"_s));
+    window->checkSite();
+    SiteCheckWindow* check = window->siteCheckWindow();
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->isVisible());
+    QTableWidget* rows = check->table();
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->item(0, 0)->text(), u"Diary/2002_05/05_03.html"_s);
+    EXPECT_EQ(rows->item(0, 1)->text(), u"../../pict/ない.jpg"_s);
+    EXPECT_EQ(rows->item(0, 2)->text(), sitecheck::Missing);
+    EXPECT_TRUE(check->heading()->text().contains(u"開けないリンク: 1 個"_s));
+    emit rows->cellDoubleClicked(0, 1);
+    EXPECT_EQ(window->selectedDate(), u"2002/05/03"_s);
+    EXPECT_EQ(control<QLineEdit>("Text2")->text(), u"五月"_s);
+    // Only a day page opens a day.
+    EXPECT_EQ(SiteCheckWindow::dayOfPage(u"Diary/m_02_06.html"_s), QString());
+    EXPECT_EQ(SiteCheckWindow::dayOfPage(u"Diary/2002_06/07_14.html"_s), QString());
+    EXPECT_EQ(SiteCheckWindow::dayOfPage(u"Diary/2002_02/02_30.html"_s), QString());
 }
