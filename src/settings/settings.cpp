@@ -84,6 +84,7 @@ const std::vector<Field>& fields() {
         field("TitlePoint", integer(&S::titlePoint)),
         field("BaseFontSize", text(&S::baseFontSize)),
         field("EraDates", integer(&S::eraDates)),
+        field("SiteAddress", text(&S::siteAddress)),
     };
     return all;
 }

@@ -30,7 +30,8 @@ struct Settings {
     std::optional<qint16> outStyle;  // the index of the style option, 3 for none
     std::optional<qint16> titlePoint;
     std::optional<QString> baseFontSize;
-    std::optional<qint16> eraDates; // check box: dates with era years (和暦)
+    std::optional<qint16> eraDates;     // check box: dates with era years (和暦)
+    std::optional<QString> siteAddress; // the published site's address ("https://…/"), or empty
 };
 
 // Every key of the file, each with its default when missing.

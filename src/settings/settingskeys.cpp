@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-const std::array<SettingKey, 24> SettingsReadOrder = {{
+const std::array<SettingKey, 25> SettingsReadOrder = {{
     {QLatin1String("DiaryDir"), QLatin1String("")},
     {QLatin1String("FontName"), QLatin1String("MS UI Gothic")},
     {QLatin1String("FontSize"), QLatin1String("12")},
@@ -28,17 +28,19 @@ const std::array<SettingKey, 24> SettingsReadOrder = {{
     {QLatin1String("TitlePoint"), QLatin1String("0")},
     {QLatin1String("BaseFontSize"), QLatin1String("3")},
     {QLatin1String("EraDates"), QLatin1String("0")},
+    {QLatin1String("SiteAddress"), QLatin1String("")},
 }};
 
-const std::array<QLatin1String, 24> SettingsWriteOrder = {
-    QLatin1String("DiaryDir"),   QLatin1String("FontName"),     QLatin1String("FontSize"),
-    QLatin1String("FrameName"),  QLatin1String("FrameTitle"),   QLatin1String("PictureDir"),
-    QLatin1String("SepLeft"),    QLatin1String("BackColor"),    QLatin1String("TextColor"),
-    QLatin1String("FormLeft"),   QLatin1String("FormTop"),      QLatin1String("ClickRead"),
-    QLatin1String("TitleDraw"),  QLatin1String("TitleFormat"),  QLatin1String("LabelFormat"),
-    QLatin1String("TitleBack"),  QLatin1String("TitleColor"),   QLatin1String("BackMusic"),
-    QLatin1String("PhotoDiary"), QLatin1String("DiaryMode"),    QLatin1String("TitlePoint"),
-    QLatin1String("OutStyle"),   QLatin1String("BaseFontSize"), QLatin1String("EraDates"),
+const std::array<QLatin1String, 25> SettingsWriteOrder = {
+    QLatin1String("DiaryDir"),    QLatin1String("FontName"),     QLatin1String("FontSize"),
+    QLatin1String("FrameName"),   QLatin1String("FrameTitle"),   QLatin1String("PictureDir"),
+    QLatin1String("SepLeft"),     QLatin1String("BackColor"),    QLatin1String("TextColor"),
+    QLatin1String("FormLeft"),    QLatin1String("FormTop"),      QLatin1String("ClickRead"),
+    QLatin1String("TitleDraw"),   QLatin1String("TitleFormat"),  QLatin1String("LabelFormat"),
+    QLatin1String("TitleBack"),   QLatin1String("TitleColor"),   QLatin1String("BackMusic"),
+    QLatin1String("PhotoDiary"),  QLatin1String("DiaryMode"),    QLatin1String("TitlePoint"),
+    QLatin1String("OutStyle"),    QLatin1String("BaseFontSize"), QLatin1String("EraDates"),
+    QLatin1String("SiteAddress"),
 };
 
 namespace {

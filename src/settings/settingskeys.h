@@ -20,12 +20,13 @@ struct SettingKey {
     QLatin1String defaultValue;
 };
 
-// All 24 keys in the order start-up reads and applies them: the 23 of the design, then
-// EraDates (dates with era years, 0 or 1), which only this program reads.
-extern const std::array<SettingKey, 24> SettingsReadOrder;
+// All 25 keys in the order start-up reads and applies them: the 23 of the design, then
+// EraDates (dates with era years, 0 or 1) and SiteAddress (the published site's address, for
+// its feed; empty for none), which only this program reads.
+extern const std::array<SettingKey, 25> SettingsReadOrder;
 // The same keys in the order shutdown writes them: TitlePoint comes before OutStyle, so a
 // file created by a first shutdown lists them in this order.
-extern const std::array<QLatin1String, 24> SettingsWriteOrder;
+extern const std::array<QLatin1String, 25> SettingsWriteOrder;
 
 // Number settings (SepLeft, FormLeft, FormTop, FontSize): a plain decimal number with an
 // optional sign and fraction ("8160", "-15", "10.5", ".5"); anything else (blanks, group

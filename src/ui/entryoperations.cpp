@@ -121,6 +121,7 @@ MainWindow::SaveOutcome MainWindow::DiarySave() {
         return SaveOutcome::Failed;
     }
     rememberPage(page, bytes, current);
+    writeFeed();
     if (m_search)
         m_search->pageChanged(m_selectedDate);
     refreshLookBack();

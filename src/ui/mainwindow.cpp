@@ -31,6 +31,7 @@
 #include "ui/titlearea.h"
 #include "ui/toolbar.h"
 #include "ui/weatherpicker.h"
+#include "web/atomfeed.h"
 #include "web/siterebuild.h"
 
 #include <QApplication>
@@ -239,7 +240,20 @@ SiteRebuild MainWindow::siteRebuildJob() const {
     job.sheet = m_settingsPanel->sheetSettings();
     job.frameName = m_settingsPanel->frameName();
     job.frameTitle = m_frameTitle;
+    job.siteAddress = m_settingsPanel->siteAddress();
+    job.utcOffset = QDateTime::currentDateTime().offsetFromUtc();
     return job;
+}
+
+bool MainWindow::writeFeed() {
+    const SiteRebuild job = siteRebuildJob();
+    if (!IsFeedAddress(job.siteAddress))
+        return true;
+    const QString path = m_diaryDir + QStringLiteral("/atom.xml");
+    const QByteArray feed = FeedOf(job);
+    if (const auto old = textfile::readBytes(path); old && *old == feed)
+        return true;
+    return writeFile(path, feed);
 }
 
 bool MainWindow::rebuildSite() {

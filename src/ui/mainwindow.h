@@ -96,6 +96,9 @@ public:
     bool rebuildSite();
     // The rebuild the window's settings ask for.
     SiteRebuild siteRebuildJob() const;
+    // The site's feed (atom.xml) as the day pages stand, when its public address is set;
+    // false when it could not be written (the user has been told).
+    bool writeFeed();
     // "サイトを確かめる": the site's links that lead nowhere, in a window of their own.
     void checkSite();
     SiteCheckWindow* siteCheckWindow() const { return m_siteCheck; }

@@ -52,6 +52,7 @@ const SettingsPanel::Values& SettingsPanel::values() const {
     v.fontSize = m_fontSizeLabel->text();
     v.frameName = m_frameNameBox->currentText();
     v.pictureDir = m_pictureDirEdit->text();
+    v.siteAddress = m_siteAddressEdit->text().trimmed();
     v.backMusic = m_musicEdit->text();
     v.baseFontSize = m_baseFontSizeEdit->text();
     v.backColor = swatchValue(m_backColorSwatch);
@@ -126,6 +127,7 @@ void SettingsPanel::showValues() {
     m_fontSizeLabel->setToolTip(v.fontSizeTip);
     m_frameNameBox->setCurrentText(v.frameName);
     m_pictureDirEdit->setText(v.pictureDir);
+    m_siteAddressEdit->setText(v.siteAddress);
     m_musicEdit->setText(v.backMusic);
     m_musicEdit->setToolTip(v.backMusic);
     m_baseFontSizeEdit->setText(v.baseFontSize);
@@ -202,6 +204,15 @@ void SettingsPanel::buildGeneralPage() {
                           QStringLiteral("和暦で日付を表示する"), 11.25);
     // Only what the user does: the values shown at start say nothing new.
     connect(m_eraDates, &QCheckBox::clicked, this, &SettingsPanel::eraDatesChanged);
+    // Where the site is published: its feed (atom.xml) is written only when this is set.
+    heading(g, QStringLiteral("SiteAddressLabel"), 120, 3000, 1815, QStringLiteral("公開アドレス"),
+            11.25);
+    m_siteAddressEdit =
+        place(new QLineEdit(g), QStringLiteral("SiteAddress"), 2040, 3000, 3585, 270);
+    m_siteAddressEdit->setPlaceholderText(QStringLiteral("https://example.jp/diary/"));
+    m_siteAddressEdit->setToolTip(
+        QStringLiteral("サイトを公開しているアドレス。入れると、読者のためのフィード atom.xml を"
+                       "日記フォルダに書きます。"));
     heading(g, QStringLiteral("Label27"), 120, 2280, 1815, QStringLiteral("バックミュージック"),
             11.25)
         ->hide();
@@ -421,6 +432,8 @@ void SettingsPanel::applySettings(const Settings& s) {
         v.frameName = *s.frameName;
     if (s.pictureDir)
         v.pictureDir = *s.pictureDir;
+    if (s.siteAddress)
+        v.siteAddress = s.siteAddress->trimmed();
     if (s.backColor)
         v.backColor = *s.backColor;
     if (s.textColor)
@@ -477,6 +490,7 @@ void SettingsPanel::fillSettings(Settings& s) const {
     s.titlePoint = checkValueOf(v.titlePoint);
     s.outStyle = qint16(v.outStyle);
     s.baseFontSize = v.baseFontSize;
+    s.siteAddress = v.siteAddress;
 }
 
 void SettingsPanel::showDiaryDir(const QString& dir) {
@@ -514,6 +528,10 @@ QString SettingsPanel::fontName() const {
 
 QString SettingsPanel::frameName() const {
     return values().frameName;
+}
+
+QString SettingsPanel::siteAddress() const {
+    return values().siteAddress;
 }
 
 QString SettingsPanel::pictureDir() const {

@@ -50,6 +50,8 @@ public:
 
     QString frameName() const;
     QString pictureDir() const;
+    // The published site's address, for its feed; empty when not set.
+    QString siteAddress() const;
     bool clickRead() const;
     // Dates shown with era years (令和8年12月13日(日)).
     bool eraDates() const;
@@ -84,6 +86,7 @@ private:
         QString fontSizeTip;
         QString frameName = QStringLiteral("index.html");
         QString pictureDir = QStringLiteral("pict");
+        QString siteAddress;
         QString backMusic;
         QString baseFontSize = QStringLiteral("4");
         quint32 backColor = 0xFFFFFF;
@@ -133,10 +136,11 @@ private:
     QLabel* m_diaryDirLabel = nullptr; // Label10
     QCheckBox* m_clickRead = nullptr;  // Check2
     QCheckBox* m_eraDates = nullptr;
-    QComboBox* m_fontBox = nullptr;              // Combo1
-    QLabel* m_fontSizeLabel = nullptr;           // Label14
-    QComboBox* m_frameNameBox = nullptr;         // Combo2
-    QLineEdit* m_pictureDirEdit = nullptr;       // Text3
+    QComboBox* m_fontBox = nullptr;        // Combo1
+    QLabel* m_fontSizeLabel = nullptr;     // Label14
+    QComboBox* m_frameNameBox = nullptr;   // Combo2
+    QLineEdit* m_pictureDirEdit = nullptr; // Text3
+    QLineEdit* m_siteAddressEdit = nullptr;
     QLineEdit* m_musicEdit = nullptr;            // Text4
     QLabel* m_backColorSwatch = nullptr;         // Label25
     QLabel* m_textColorSwatch = nullptr;         // Label26

@@ -6,6 +6,7 @@
 #include "diary/folderlayout.h"
 #include "diary/pagehistory.h"
 #include "diary/pagetext.h"
+#include "web/atomfeed.h"
 #include "web/calendarpage.h"
 #include "web/framepage.h"
 #include "web/toppage.h"
@@ -127,10 +128,19 @@ SiteRebuildResult RebuildSite(const SiteRebuild& job) {
         if (!fileExists(top) && !put(top, pageBytes(TopPageWriter(job.frameTitle)), false))
             return result;
     }
+    if (IsFeedAddress(job.siteAddress) &&
+        !put(job.diaryDir + QStringLiteral("/atom.xml"), FeedOf(job), false))
+        return result;
     if (job.progress)
         job.progress(int(months.size()), int(months.size()), QString());
     result.ok = true;
     return result;
+}
+
+QByteArray FeedOf(const SiteRebuild& job) {
+    return AtomFeed(
+        NewestDays(job.root, job.extension),
+        {job.siteAddress, job.frameTitle, job.extension, job.singleSheet, job.utcOffset});
 }
 
 SheetSettings SheetSettingsOf(const Settings& s) {
@@ -162,5 +172,7 @@ SiteRebuild SiteRebuildOf(const Settings& s, const QString& programDir) {
     job.frameTitle = s.frameTitle.value_or(QString());
     job.backColor = s.backColor.value_or(0xFFFFFF);
     job.sheet = SheetSettingsOf(s);
+    job.siteAddress = s.siteAddress.value_or(QString()).trimmed();
+    job.utcOffset = QDateTime::currentDateTime().offsetFromUtc();
     return job;
 }

@@ -22,6 +22,9 @@ struct SiteRebuild {
     quint32 backColor = 0xFFFFFF; // of the calendar pages
     SheetSettings sheet;
     QString frameName, frameTitle;
+    // The published site's address: its feed (atom.xml) is written too. Empty: no feed.
+    QString siteAddress;
+    int utcOffset = 0; // seconds east of UTC, for the feed's dates
     // Called before each month: months done, months in all, the month ("2002/06").
     std::function<void(int done, int total, const QString& month)> progress;
 };
@@ -36,6 +39,8 @@ struct SiteRebuildResult {
 };
 
 SiteRebuildResult RebuildSite(const SiteRebuild& job);
+// The feed of the site as the day pages stand (see atomfeed.h).
+QByteArray FeedOf(const SiteRebuild& job);
 
 // What the settings file says the month sheets are written with, as the settings panel reads
 // it (its defaults where a key is missing or refused).

@@ -41,7 +41,8 @@ QString firstRunFile(const QString& diaryDir) {
                        QStringLiteral("TitlePoint=0"),
                        QStringLiteral("OutStyle=3"),
                        QStringLiteral("BaseFontSize=4"),
-                       QStringLiteral("EraDates=0")}
+                       QStringLiteral("EraDates=0"),
+                       QStringLiteral("SiteAddress=")}
                .join(QStringLiteral("\r\n")) +
            QStringLiteral("\r\n");
 }

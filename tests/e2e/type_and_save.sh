@@ -92,7 +92,7 @@ E2E_PROGRAM_PID=
 settings=$E2E_PROGRAM_DIR/kovrane4.ini
 settings_text=$(e2e_decode "$settings" | tr -d '\r') || e2e_fail "$settings is not Shift-JIS"
 keys=$(grep -c '^[A-Za-z]*=' <<<"$settings_text" || true)
-[ "$keys" -eq 24 ] || e2e_fail "kovrane4.ini holds $keys keys, expected 24:"$'\n'"$settings_text"
+[ "$keys" -eq 25 ] || e2e_fail "kovrane4.ini holds $keys keys, expected 25:"$'\n'"$settings_text"
 [ "$(grep -c $'\r$' "$settings")" = "$(wc -l <"$settings")" ] || e2e_fail "kovrane4.ini has lines without CR LF"
 for line in '[Kovrane4]' "DiaryDir=$E2E_DIARY_DIR" 'FormLeft=1500' 'FormTop=1500' 'EraDates=0'; do
   grep -qxF -- "$line" <<<"$settings_text" || e2e_fail "kovrane4.ini has no line '$line':"$'\n'"$settings_text"

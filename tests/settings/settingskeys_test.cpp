@@ -9,16 +9,17 @@ TEST(SettingsKeys, WriteOrderIsReadOrderWithTitlePointBeforeOutStyle) {
         read.append(key.name);
     for (const auto& key : SettingsWriteOrder)
         written.append(key);
-    EXPECT_EQ(QSet<QString>(read.begin(), read.end()).size(), 24);
+    EXPECT_EQ(QSet<QString>(read.begin(), read.end()).size(), 25);
     EXPECT_EQ(read.indexOf(QStringLiteral("OutStyle")) + 1,
               read.indexOf(QStringLiteral("TitlePoint")));
     read.swapItemsAt(read.indexOf(QStringLiteral("OutStyle")),
                      read.indexOf(QStringLiteral("TitlePoint")));
     EXPECT_EQ(written, read);
     EXPECT_EQ(written.first(), QStringLiteral("DiaryDir"));
-    // The design's keys, then the one this program adds.
-    EXPECT_EQ(written.last(), QStringLiteral("EraDates"));
-    EXPECT_EQ(written[written.size() - 2], QStringLiteral("BaseFontSize"));
+    // The design's keys, then the two this program adds.
+    EXPECT_EQ(written.last(), QStringLiteral("SiteAddress"));
+    EXPECT_EQ(written[written.size() - 2], QStringLiteral("EraDates"));
+    EXPECT_EQ(written[written.size() - 3], QStringLiteral("BaseFontSize"));
 }
 
 TEST(SettingsKeys, KeysAndDefaultsInReadingOrder) {
@@ -35,6 +36,7 @@ TEST(SettingsKeys, KeysAndDefaultsInReadingOrder) {
         {"PhotoDiary", "0"},       {"DiaryMode", "1"},
         {"OutStyle", "0"},         {"TitlePoint", "0"},
         {"BaseFontSize", "3"},     {"EraDates", "0"},
+        {"SiteAddress", ""},
     };
     ASSERT_EQ(std::size(expected), SettingsReadOrder.size());
     for (size_t i = 0; i < SettingsReadOrder.size(); ++i) {

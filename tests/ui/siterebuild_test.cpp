@@ -148,7 +148,8 @@ TEST_F(SiteRebuildTest, TheCommandLineRebuildsWithWhatTheSettingsFileSays) {
     writeSettingsWith({u"DiaryMode=0"_s, u"OutStyle=2"_s, u"LabelFormat=3"_s, u"TitlePoint=1"_s,
                        u"PhotoDiary=1"_s, u"PictureDir=photos"_s, u"BaseFontSize=5"_s,
                        u"BackColor=&H00FF00"_s, u"TitleBack=&H112233"_s, u"TextColor=&H445566"_s,
-                       u"TitleColor=&H778899"_s, u"FrameName=top.htm"_s});
+                       u"TitleColor=&H778899"_s, u"FrameName=top.htm"_s,
+                       u"SiteAddress= https://example.jp/ "_s});
     ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
     const SiteRebuild fromFile = SiteRebuildOf(ReadSettingsFile(settingsPath()), programDir);
     const SiteRebuild fromWindow = window->siteRebuildJob();
@@ -157,6 +158,8 @@ TEST_F(SiteRebuildTest, TheCommandLineRebuildsWithWhatTheSettingsFileSays) {
     EXPECT_EQ(fromFile.singleSheet, fromWindow.singleSheet);
     EXPECT_EQ(fromFile.backColor, fromWindow.backColor);
     EXPECT_EQ(fromFile.frameName, fromWindow.frameName);
+    EXPECT_EQ(fromFile.siteAddress, u"https://example.jp/"_s);
+    EXPECT_EQ(fromFile.siteAddress, fromWindow.siteAddress);
     const SheetSettings a = fromFile.sheet, b = fromWindow.sheet;
     EXPECT_EQ(std::tie(a.backColor, a.textColor, a.titleBack, a.titleColor, a.baseFontSize,
                        a.pictureDir, a.photoDiary, a.titlePoint, a.outStyle, a.labelFormat),
@@ -199,4 +202,36 @@ TEST_F(SiteRebuildTest, TheCheckListsWhatLeadsNowhereAndADoubleClickOpensTheDay)
     EXPECT_EQ(SiteCheckWindow::dayOfPage(u"Diary/m_02_06.html"_s), QString());
     EXPECT_EQ(SiteCheckWindow::dayOfPage(u"Diary/2002_06/07_14.html"_s), QString());
     EXPECT_EQ(SiteCheckWindow::dayOfPage(u"Diary/2002_02/02_30.html"_s), QString());
+}
+
+TEST_F(SiteRebuildTest, WithAPublicAddressEachSaveAndEachRebuildWritesTheFeed) {
+    writeSettingsWith({u"SiteAddress=https://example.jp/diary/"_s});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    EXPECT_EQ(settingsControl<QLineEdit>("SiteAddress")->text(), u"https://example.jp/diary/"_s);
+    saveDay(u"2002/06/14"_s, u"金曜"_s, u"雨"_s);
+    const QString feed = diaryDir + u"/atom.xml"_s;
+    EXPECT_TRUE(bytes(feed).contains("<id>tag:example.jp,2002-06-14:/diary/</id>"));
+    saveDay(u"2002/06/15"_s, u"土曜"_s, u"晴れ"_s);
+    EXPECT_TRUE(bytes(feed).contains("<title>土曜</title>"));
+    EXPECT_LT(bytes(feed).indexOf("土曜"), bytes(feed).indexOf("金曜")); // newest first
+
+    // A rebuild writes it when it is not right.
+    QFile::remove(feed);
+    const SiteRebuildResult result = RebuildSite(window->siteRebuildJob());
+    EXPECT_TRUE(result.written.contains(feed));
+    EXPECT_TRUE(bytes(feed).contains("<title>金曜</title>"));
+
+    // The address typed in the settings is kept in the settings file.
+    auto* address = settingsControl<QLineEdit>("SiteAddress");
+    address->setText(u"https://diary.example.jp/"_s);
+    window->close();
+    EXPECT_TRUE(bytes(settingsPath()).contains("\r\nSiteAddress=https://diary.example.jp/\r\n"));
+}
+
+TEST_F(SiteRebuildTest, WithoutAPublicAddressThereIsNoFeed) {
+    writeSettingsWith({});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    saveDay(u"2002/06/14"_s, u"金曜"_s, u"雨"_s);
+    EXPECT_TRUE(RebuildSite(window->siteRebuildJob()).ok);
+    EXPECT_FALSE(QFile::exists(diaryDir + u"/atom.xml"_s));
 }
