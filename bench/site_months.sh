@@ -25,7 +25,7 @@ flags=(--headless --disable-gpu --no-first-run "--user-data-dir=$work/profile" -
 [ "$(id -u)" -ne 0 ] || flags=(--no-sandbox "${flags[@]}")
 dom() { chromium "${flags[@]}" --dump-dom "file://$1" 2>/dev/null; }
 link() { # DOM ARROW: the href of the calendar's << or >> link
-  grep -o "<a href=\"[^\"]*\" target=\"_self\">$2</a>" <<<"$1" | sed 's/<a href="\([^"]*\)".*/\1/'
+  { grep -o "<a href=\"[^\"]*\" target=\"_self\">$2</a>" <<<"$1" || true; } | sed 's/<a href="\([^"]*\)".*/\1/'
 }
 diary=$work/diary
 start=$(dom "$diary/index.html" | grep -io '<frame [^>]*src="[^"]*"' | head -1 | sed 's/.*src="\([^"]*\)".*/\1/I')
@@ -36,7 +36,7 @@ count=0
 for arrow in '&lt;&lt;' '&gt;&gt;'; do
   while :; do
     d=$(dom "$page")
-    title=$(grep -o '<title>[^<]*</title>' <<<"$d" | head -1)
+    title=$({ grep -o '<title>[^<]*</title>' <<<"$d" || true; } | head -1)
     [ -n "$title" ] || { echo "FAIL: $page did not open" >&2; exit 1; }
     if [ -z "${seen[$page]:-}" ]; then seen[$page]=1; count=$((count + 1)); fi
     next=$(link "$d" "$arrow")

@@ -149,5 +149,5 @@ TEST(CommandLine, ACopyWithoutItsWindowLibrarySaysWhatIsMissing) {
     // Its shutdown wrote every setting back.
     const auto lines = textfile::readLines(portable + u"/kovrane4.ini"_s);
     ASSERT_TRUE(lines.has_value());
-    EXPECT_EQ(lines->size(), 25);
+    EXPECT_EQ(lines->size(), 26); // the section and the 25 keys
 }

@@ -59,9 +59,9 @@ TEST(QuitSignals, EverySignalThatEndsTheProgramWritesTheSettings) {
 
         const auto lines = textfile::readLines(settings);
         ASSERT_TRUE(lines.has_value());
-        ASSERT_EQ(lines->size(), 25);
+        ASSERT_EQ(lines->size(), 1 + qsizetype(SettingsWriteOrder.size()));
         EXPECT_EQ(lines->at(0), QStringLiteral("[Kovrane4]"));
-        for (int i = 0; i < 24; ++i)
+        for (int i = 0; i < int(SettingsWriteOrder.size()); ++i)
             EXPECT_TRUE(lines->at(i + 1).startsWith(QString(SettingsWriteOrder[i]) + u'='))
                 << lines->at(i + 1).toStdString();
         EXPECT_EQ(lines->at(1), QStringLiteral("DiaryDir=") + diary.path());
