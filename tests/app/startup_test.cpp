@@ -257,7 +257,8 @@ TEST_F(WindowTest, EverySettingIsWrittenBackAsReadWhetherItsPanelWasOpenedOrNot)
                                QStringLiteral("TitlePoint=1"),
                                QStringLiteral("OutStyle=2"),
                                QStringLiteral("BaseFontSize=5"),
-                               QStringLiteral("EraDates=1")};
+                               QStringLiteral("EraDates=1"),
+                               QStringLiteral("SiteAddress=https://example.jp/日記/")};
     for (const bool opened : {false, true}) {
         SCOPED_TRACE(opened ? "opened" : "not opened");
         writeSettings(lines);
@@ -272,6 +273,8 @@ TEST_F(WindowTest, EverySettingIsWrittenBackAsReadWhetherItsPanelWasOpenedOrNot)
             EXPECT_EQ(control<QComboBox>("Combo4")->currentIndex(), 3);
             EXPECT_EQ(control<QLineEdit>("Text4")->text(), QStringLiteral("bgm.mid"));
             EXPECT_TRUE(control<QCheckBox>("EraDates")->isChecked());
+            EXPECT_EQ(control<QLineEdit>("SiteAddress")->text(),
+                      QStringLiteral("https://example.jp/日記/"));
         }
         EXPECT_EQ(labelText("Label2"), QStringLiteral("平成14年6月14日(金)"));
         window->close();
