@@ -141,6 +141,17 @@ TEST_F(SiteRebuildTest, ASingleSheetDiaryGetsItsSheetsAgainAndTheReplacedOnesAre
         ASSERT_TRUE(window->MakeMonthSheet(u"2002"_s, month));
     EXPECT_EQ(treeSnapshot(diaryDir), after);
     EXPECT_EQ(RebuildSite(window->siteRebuildJob()).changed, 0);
+
+    // A sheet whose old version cannot be kept is not written over: it may hold what no day
+    // page holds any more.
+    ASSERT_TRUE(QFile::remove(pagePath(programDir, u"2002/06/20"_s)));
+    ASSERT_TRUE(QDir(programDir + u"/History"_s).removeRecursively());
+    putBytes(programDir + u"/History"_s, "a file where the history's folder would be");
+    const SiteRebuildResult refused = RebuildSite(window->siteRebuildJob());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.startsWith(u"以前の版を保管できないため"_s))
+        << refused.error.toStdString();
+    EXPECT_EQ(treeSnapshot(diaryDir), after);
 }
 
 TEST_F(SiteRebuildTest, TheCommandLineRebuildsWithWhatTheSettingsFileSays) {
