@@ -88,21 +88,12 @@ int RunBookCommand(const QStringList& arguments, const SearchPlace& place, std::
     const BookResult r = MakeBook(job, *chromium);
     if (!r.ok)
         return fail(err, r.error);
-    if (!r.missing.isEmpty()) {
-        QString list =
-            QStringLiteral("zeruriru4: 本のフォントにない文字があります（本では枠で囲んで"
-                           "あります）:\n");
-        for (const MissingCharacter& m : r.missing)
-            list += QStringLiteral("  ") + MissingCharacterText(m) + u'\n';
-        std::fputs(list.toUtf8().constData(), err);
-    }
-    std::fputs(QStringLiteral("%1日、%2ページの本を作りました: %3\n")
-                   .arg(r.days)
-                   .arg(r.pages)
-                   .arg(QDir::toNativeSeparators(QFileInfo(job.pdfFile).absoluteFilePath()))
-                   .toUtf8()
-                   .constData(),
-               out);
+    if (!r.missing.isEmpty())
+        std::fputs(("zeruriru4: " + MissingCharactersList(r.missing, QStringLiteral("  ")))
+                       .toUtf8()
+                       .constData(),
+                   err);
+    std::fputs((BookMadeText(r, job.pdfFile) + u'\n').toUtf8().constData(), out);
     return 0;
 }
 
@@ -143,18 +134,9 @@ int RunExportTextCommand(const QStringList& arguments, const SearchPlace& place,
     job.pictureFolder = diary->pictureFolder;
     const TextExportResult r = ExportText(job);
     for (const QString& missing : r.missing)
-        std::fputs(("zeruriru4: 写真が見つかりません: " + QDir::toNativeSeparators(missing) + u'\n')
-                       .toUtf8()
-                       .constData(),
-                   err);
+        std::fputs(("zeruriru4: " + MissingPhotoText(missing) + u'\n').toUtf8().constData(), err);
     if (!r.ok)
         return fail(err, r.error);
-    std::fputs(QStringLiteral("%1日を %2 個のファイルに書き出しました: %3\n")
-                   .arg(r.days)
-                   .arg(r.files)
-                   .arg(QDir::toNativeSeparators(QDir(job.outDir).absolutePath()))
-                   .toUtf8()
-                   .constData(),
-               out);
+    std::fputs((TextExportedText(r, job.outDir) + u'\n').toUtf8().constData(), out);
     return 0;
 }

@@ -201,6 +201,21 @@ QStringList BookFontFamilies() {
     return {QStringLiteral("IPAMincho"), QStringLiteral("IPAGothic")};
 }
 
+QString BookMadeText(const BookResult& result, const QString& pdfFile) {
+    return QStringLiteral("%1日、%2ページの本を作りました: %3")
+        .arg(result.days)
+        .arg(result.pages)
+        .arg(QDir::toNativeSeparators(QFileInfo(pdfFile).absoluteFilePath()));
+}
+
+QString MissingCharactersList(const QList<MissingCharacter>& missing, const QString& indent) {
+    QString list =
+        QStringLiteral("本のフォントにない文字があります（本では枠で囲んであります）:\n");
+    for (const MissingCharacter& m : missing)
+        list += indent + MissingCharacterText(m) + u'\n';
+    return list;
+}
+
 QString BookRangeText(const QDate& first, const QDate& last, bool eraYears) {
     const auto text = [eraYears](const QDate& d) {
         return eraYears ? EraDateText(d)

@@ -63,3 +63,8 @@ QStringList BookFontFamilies();
 BookResult MakeBook(const BookJob& job, const QString& chromium,
                     const std::function<void(int, int, const QString&)>& progress = {},
                     const std::function<bool()>& cancelled = {});
+
+// What is said when a book is made: "365日、843ページの本を作りました: PATH".
+QString BookMadeText(const BookResult& result, const QString& pdfFile);
+// The characters no font of the book has: a heading line, then one line each after indent.
+QString MissingCharactersList(const QList<MissingCharacter>& missing, const QString& indent);

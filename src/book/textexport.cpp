@@ -181,3 +181,14 @@ TextExportResult ExportText(const TextExport& job) {
     result.ok = true;
     return result;
 }
+
+QString TextExportedText(const TextExportResult& result, const QString& outDir) {
+    return QStringLiteral("%1日を %2 個のファイルに書き出しました: %3")
+        .arg(result.days)
+        .arg(result.files)
+        .arg(QDir::toNativeSeparators(QDir(outDir).absolutePath()));
+}
+
+QString MissingPhotoText(const QString& path) {
+    return QStringLiteral("写真が見つかりません: ") + QDir::toNativeSeparators(path);
+}

@@ -32,3 +32,7 @@ struct TextExportResult {
     QStringList missing; // photos named by a page but not found
 };
 TextExportResult ExportText(const TextExport& job);
+// What is said when it is written: "10957日を 10957 個のファイルに書き出しました: FOLDER".
+QString TextExportedText(const TextExportResult& result, const QString& outDir);
+// A photo a page names that is not there.
+QString MissingPhotoText(const QString& path);

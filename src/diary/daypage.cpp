@@ -417,18 +417,7 @@ QString hrefOf(QStringView tag) {
                 ++e;
             value = tag.sliced(i, e - i);
         }
-        QString address;
-        for (qsizetype k = 0; k < value.size();) {
-            if (value[k] == u'&') {
-                if (const HandEntity e = handEntityAt(value, k); e.size) {
-                    address += QString::fromUcs4(&e.c, 1);
-                    k += e.size;
-                    continue;
-                }
-            }
-            address += value[k++];
-        }
-        return address.trimmed();
+        return AttributeText(value).trimmed();
     }
     return {};
 }
@@ -863,6 +852,21 @@ const QString& linkSpecials() {
     return special;
 }
 } // namespace
+
+QString AttributeText(QStringView value) {
+    QString text;
+    for (qsizetype k = 0; k < value.size();) {
+        if (value[k] == u'&') {
+            if (const HandEntity e = handEntityAt(value, k); e.size) {
+                text += QString::fromUcs4(&e.c, 1);
+                k += e.size;
+                continue;
+            }
+        }
+        text += value[k++];
+    }
+    return text;
+}
 
 QString FileNameOfLink(QStringView link) {
     QString out;

@@ -81,6 +81,9 @@ DayPageContent DayPageReader(const QStringList& lines);
 // ('#', '?', '%', quotes, spaces, controls …) percent-encoded as UTF-8; everything else,
 // Japanese included, stays as typed. Percent-decoding gives the name back.
 QString LinkFileName(const QString& name);
+// An attribute's value as a browser reads it: the writer's entities, "&apos;" and numeric
+// references decoded.
+QString AttributeText(QStringView value);
 // The file name of a link's path as LinkFileName wrote it. Only what LinkFileName encodes is
 // decoded, so a name written raw by older pages ("a#b.jpg", "100%.jpg") reads as it stands.
 QString FileNameOfLink(QStringView link);

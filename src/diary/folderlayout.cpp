@@ -1,5 +1,8 @@
 #include "diary/folderlayout.h"
 
+#include <QDir>
+#include <algorithm>
+
 namespace {
 
 // A root folder already ends in "/"; everything else gets one between.
@@ -52,6 +55,27 @@ QString DayPageName(const DateKey& key, const QString& ext) {
 
 QString MonthFolderPath(const QString& root, const DateKey& key) {
     return DiaryFolderPath(root) + u'/' + MonthFolderName(key);
+}
+
+QList<DateKey> DiaryMonthFolders(const QString& root) {
+    QList<DateKey> months;
+    const QStringList names =
+        QDir(DiaryFolderPath(root)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        if (name.size() != 7 || name[4] != u'_')
+            continue;
+        bool yearOk = false, monthOk = false;
+        name.first(4).toInt(&yearOk);
+        const int month = name.sliced(5).toInt(&monthOk);
+        const auto digits = [](QStringView text) {
+            return std::all_of(text.begin(), text.end(),
+                               [](QChar c) { return c >= u'0' && c <= u'9'; });
+        };
+        if (yearOk && monthOk && digits(QStringView(name).first(4)) &&
+            digits(QStringView(name).sliced(5)) && month >= 1 && month <= 12)
+            months.append({name.first(4), name.sliced(5), QString()});
+    }
+    return months;
 }
 
 QString DayPagePath(const QString& root, const DateKey& key, const QString& ext) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Where every diary file lives. Every other part of the program takes its paths from here and
@@ -39,6 +40,8 @@ QString MonthFolderName(const DateKey& key);
 QString DayPageName(const DateKey& key, const QString& ext);
 // root/Diary/2002_06.
 QString MonthFolderPath(const QString& root, const DateKey& key);
+// The month folders under root/Diary, oldest first: "YYYY_MM" with a month 01-12 (day empty).
+QList<DateKey> DiaryMonthFolders(const QString& root);
 // root/Diary/2002_06/06_14 + ext.
 QString DayPagePath(const QString& root, const DateKey& key, const QString& ext);
 // "m_" + last two characters of the year + "_" + month + ext: "m_02_06.html".

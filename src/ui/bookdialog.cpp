@@ -56,13 +56,6 @@ namespace {
 
 constexpr auto Caption = "日記を本にする";
 
-QString countText(const BookResult& r, const QString& pdf) {
-    return QStringLiteral("%1日、%2ページの本を作りました: %3")
-        .arg(r.days)
-        .arg(r.pages)
-        .arg(QDir::toNativeSeparators(pdf));
-}
-
 QRadioButton* radio(const QString& name, const QString& text, QWidget* parent) {
     auto* button = new QRadioButton(text, parent);
     button->setObjectName(name);
@@ -420,14 +413,10 @@ void BookDialog::bookDone(const BookResult& result, const QString& pdf) {
     if (!result.ok) {
         say(result.error, true);
     } else {
-        say(countText(result, pdf));
+        say(BookMadeText(result, pdf));
     }
     if (!result.missing.isEmpty()) {
-        QString list = QStringLiteral("本のフォントにない文字があります（本では枠で囲んで"
-                                      "あります）:\n");
-        for (const MissingCharacter& m : result.missing)
-            list += MissingCharacterText(m) + u'\n';
-        m_messages->setPlainText(list);
+        m_messages->setPlainText(MissingCharactersList(result.missing, QString()));
         m_messages->setVisible(true);
     }
     emit bookFinished(result.ok);
@@ -441,15 +430,11 @@ void BookDialog::textDone(const TextExportResult& result, const QString& folder)
     if (!result.ok)
         say(result.error, true);
     else
-        say(QStringLiteral("%1日を %2 個のファイルに書き出しました: %3")
-                .arg(result.days)
-                .arg(result.files)
-                .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())));
+        say(TextExportedText(result, folder));
     if (!result.missing.isEmpty()) {
         QString list;
         for (const QString& missing : result.missing)
-            list += QStringLiteral("写真が見つかりません: ") + QDir::toNativeSeparators(missing) +
-                    u'\n';
+            list += MissingPhotoText(missing) + u'\n';
         m_messages->setPlainText(list);
         m_messages->setVisible(true);
     }

@@ -267,20 +267,16 @@ void MainWindow::outputTileClicked(int index) {
 
 bool MainWindow::MakeMonthSheet(const QString& year, const QString& month) {
     const QString ext = pageExtension();
-    const QString folder = MonthFolderPath(dayPageRoot(), DateKey{year, month, QString()});
-    const QStringList pages =
-        dayPagesForSheet(QDir(folder).entryList(QDir::Files, QDir::Name), year, month, ext);
+    const DateKey key{year, month, QString()};
+    const QStringList pages = DayPagesOfMonth(dayPageRoot(), key, ext);
 
     SheetProgress progress(int(pages.size()), MonthSheetName(year, month, ext), this);
     progress.show();
-    QList<SheetDay> days;
-    for (int k = 0; k < pages.size(); ++k) {
-        progress.showPage(k, pages[k]);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        // A page that cannot be read has nothing to show.
-        if (const auto bytes = textfile::readBytes(folder + u'/' + pages[k]))
-            days.append({pages[k], DayPageReader(PageLines(*bytes))});
-    }
+    const QList<SheetDay> days =
+        ReadSheetDays(MonthFolderPath(dayPageRoot(), key), pages, [&](int k) {
+            progress.showPage(k, pages[k]);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
     const QString text = MonthSheetWriter(year, month, days, m_settingsPanel->sheetSettings());
     progress.close();
     // The sheet it replaces is kept first; it may hold what no day page holds any more.

@@ -1,12 +1,8 @@
 #include "web/atomfeed.h"
 
-#include "base/textfile.h"
 #include "diary/folderlayout.h"
-#include "diary/pagetext.h"
 #include "web/monthsheet.h"
 
-#include <QDir>
-#include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
 
@@ -65,29 +61,18 @@ QString rfc3339(const QDate& date, int offset) {
 
 QList<FeedDay> NewestDays(const QString& root, const QString& extension, int count) {
     QList<FeedDay> days;
-    const QDir diary(root + QStringLiteral("/Diary"));
-    static const QRegularExpression name(QStringLiteral("^(\\d{4})_(\\d{2})$"));
-    QStringList months = diary.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QList<DateKey> months = DiaryMonthFolders(root);
     std::reverse(months.begin(), months.end());
-    for (const QString& folder : std::as_const(months)) {
-        const QRegularExpressionMatch m = name.match(folder);
-        if (!m.hasMatch())
-            continue;
-        QStringList pages =
-            dayPagesForSheet(QDir(diary.filePath(folder)).entryList(QDir::Files, QDir::Name),
-                             m.captured(1), m.captured(2), extension);
+    for (const DateKey& month : std::as_const(months)) {
+        if (days.size() >= count)
+            break;
+        QStringList pages = DayPagesOfMonth(root, month, extension);
         std::reverse(pages.begin(), pages.end());
-        for (const QString& page : std::as_const(pages)) {
-            if (days.size() >= count)
-                return days;
-            const auto bytes = textfile::readBytes(diary.filePath(folder) + u'/' + page);
-            if (!bytes)
-                continue;
-            const DayPageContent c = DayPageReader(PageLines(*bytes));
+        for (const SheetDay& day :
+             ReadSheetDays(MonthFolderPath(root, month), pages.mid(0, count - days.size())))
             days.append(
-                {QDate(m.captured(1).toInt(), m.captured(2).toInt(), page.mid(3, 2).toInt()),
-                 c.title.value_or(QString()), c.body});
-        }
+                {QDate(month.year.toInt(), month.month.toInt(), day.fileName.mid(3, 2).toInt()),
+                 day.content.title.value_or(QString()), day.content.body});
     }
     return days;
 }

@@ -3,7 +3,10 @@
 #include "base/htmlpage.h"
 #include "base/textfile.h"
 #include "diary/calendarmath.h"
+#include "diary/folderlayout.h"
+#include "diary/pagetext.h"
 
+#include <QDir>
 #include <cmath>
 #include <optional>
 
@@ -228,4 +231,22 @@ QStringList dayPagesForSheet(const QStringList& fileNames, const QString& year,
     // One prefix and one extension: name order is date order.
     pages.sort();
     return pages;
+}
+
+QStringList DayPagesOfMonth(const QString& root, const DateKey& month,
+                            const QString& pageExtension) {
+    return dayPagesForSheet(QDir(MonthFolderPath(root, month)).entryList(QDir::Files, QDir::Name),
+                            month.year, month.month, pageExtension);
+}
+
+QList<SheetDay> ReadSheetDays(const QString& folder, const QStringList& pages,
+                              const std::function<void(int)>& before) {
+    QList<SheetDay> days;
+    for (int k = 0; k < pages.size(); ++k) {
+        if (before)
+            before(k);
+        if (const auto bytes = textfile::readBytes(folder + u'/' + pages[k]))
+            days.append({pages[k], DayPageReader(PageLines(*bytes))});
+    }
+    return days;
 }

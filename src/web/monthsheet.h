@@ -1,11 +1,13 @@
 #pragma once
 
 #include "diary/daypage.h"
+#include "diary/folderlayout.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 
 // The month sheet of single-sheet mode: one published page per month showing every entry of
 // the month one below the other, rebuilt from the month's day pages at every save.
@@ -46,3 +48,11 @@ QString MonthSheetWriter(const QString& year, const QString& month, const QList<
 // does not have) is no entry and is passed over.
 QStringList dayPagesForSheet(const QStringList& fileNames, const QString& year,
                              const QString& month, const QString& pageExtension);
+
+// The day pages in a month folder under root (month's day empty), in date order.
+QStringList DayPagesOfMonth(const QString& root, const DateKey& month,
+                            const QString& pageExtension);
+// The pages of folder read as the sheet shows them; a page that cannot be read has nothing to
+// show and is left out. before(k) is told before page k is read.
+QList<SheetDay> ReadSheetDays(const QString& folder, const QStringList& pages,
+                              const std::function<void(int)>& before = {});

@@ -1,6 +1,7 @@
 #include "web/sitecheck.h"
 
 #include "base/textfile.h"
+#include "diary/daypage.h"
 #include "diary/folderlayout.h"
 #include "diary/pagetext.h"
 
@@ -11,29 +12,6 @@
 #include <QUrl>
 
 namespace {
-
-// The five entities and numeric references an attribute may hold.
-QString attributeValue(QString value) {
-    static const QRegularExpression numeric(QStringLiteral("&#(x[0-9A-Fa-f]+|[0-9]+);"));
-    QString out;
-    qsizetype at = 0;
-    for (auto it = numeric.globalMatch(value); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += value.sliced(at, m.capturedStart() - at);
-        const QString n = m.captured(1);
-        const uint code = n.startsWith(u'x') ? n.mid(1).toUInt(nullptr, 16) : n.toUInt();
-        const char32_t c = code > 0 && code <= 0x10FFFF ? char32_t(code) : U'\uFFFD';
-        out += QString::fromUcs4(&c, 1);
-        at = m.capturedEnd();
-    }
-    out += value.sliced(at);
-    out.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    out.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    out.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    out.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
-    out.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return out;
-}
 
 // A path of a link, percent-decoded as a browser does for a file: the bytes are UTF-8.
 QString decodedPath(const QString& path) {
@@ -67,9 +45,9 @@ QList<Link> linksOf(const QString& page) {
             text.indexOf(QStringLiteral("</a>"), m.capturedEnd(), Qt::CaseInsensitive);
         const qsizetype next = text.indexOf(u'<', m.capturedEnd());
         links.append(
-            {attributeValue(value), close >= 0 && close == next
-                                        ? text.sliced(m.capturedEnd(), close - m.capturedEnd())
-                                        : QString()});
+            {AttributeText(value), close >= 0 && close == next
+                                       ? text.sliced(m.capturedEnd(), close - m.capturedEnd())
+                                       : QString()});
     }
     return links;
 }

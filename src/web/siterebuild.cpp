@@ -5,7 +5,6 @@
 #include "diary/calendarmath.h"
 #include "diary/folderlayout.h"
 #include "diary/pagehistory.h"
-#include "diary/pagetext.h"
 #include "web/atomfeed.h"
 #include "web/calendarpage.h"
 #include "web/framepage.h"
@@ -13,7 +12,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -26,18 +24,9 @@ struct Month {
 // The months that have day pages, oldest first.
 QList<Month> monthsWithPages(const QString& root, const QString& extension) {
     QList<Month> months;
-    const QDir diary(root + QStringLiteral("/Diary"));
-    static const QRegularExpression name(QStringLiteral("^(\\d{4})_(\\d{2})$"));
-    for (const QString& folder : diary.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QRegularExpressionMatch m = name.match(folder);
-        if (!m.hasMatch() || m.captured(2).toInt() < 1 || m.captured(2).toInt() > 12)
-            continue;
-        const QStringList pages =
-            dayPagesForSheet(QDir(diary.filePath(folder)).entryList(QDir::Files, QDir::Name),
-                             m.captured(1), m.captured(2), extension);
-        if (!pages.isEmpty())
-            months.append({m.captured(1), m.captured(2), pages});
-    }
+    for (const DateKey& month : DiaryMonthFolders(root))
+        if (const QStringList pages = DayPagesOfMonth(root, month, extension); !pages.isEmpty())
+            months.append({month.year, month.month, pages});
     return months;
 }
 
@@ -87,11 +76,8 @@ SiteRebuildResult RebuildSite(const SiteRebuild& job) {
         if (job.progress)
             job.progress(int(i), int(months.size()), m.year + u'/' + m.month);
         if (job.singleSheet) {
-            const QString folder = MonthFolderPath(job.root, DateKey{m.year, m.month, QString()});
-            QList<SheetDay> days;
-            for (const QString& page : m.pages)
-                if (const auto bytes = textfile::readBytes(folder + u'/' + page))
-                    days.append({page, DayPageReader(PageLines(*bytes))});
+            const QList<SheetDay> days = ReadSheetDays(
+                MonthFolderPath(job.root, DateKey{m.year, m.month, QString()}), m.pages);
             if (!put(MonthSheetPath(job.diaryDir, m.year, m.month, job.extension),
                      pageBytes(MonthSheetWriter(m.year, m.month, days, job.sheet)), true))
                 return result;
