@@ -779,6 +779,9 @@ DayPageContent DayPageReader(const QStringList& lines) {
                 const QStringView comment = trimSpaces(rest).sliced(4);
                 const qsizetype dash = comment.indexOf(u'-');
                 page.weather = dash < 0 ? QString() : comment.first(dash).toString();
+                // A body tag inside the comment is none: the body starts after it, if at all.
+                const qsizetype close = rest.indexOf(u"-->", rest.indexOf(u"<!--") + 4);
+                bodyTag = close < 0 ? -1 : rest.indexOf(u"<BODY", close + 3, Qt::CaseInsensitive);
             }
             if (bodyTag >= 0)
                 ended = startBody(rest, bodyTag);

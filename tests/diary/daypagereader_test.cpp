@@ -275,6 +275,11 @@ TEST(DayPageReader, PagesEditedByHandReadWhole) {
         u"charset=Shift_JIS\">\r\n<TITLE>雨の日</TITLE>\r\n<!--雨-->\r\n</HEAD>\r\n"
         u"<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">\r\n"_s;
     const Case cases[] = {
+        {"the weather comment holds \"<body\"",
+         sjis(u"<HTML>\r\n<HEAD>\r\n<TITLE>題</TITLE>\r\n<!--雨<body-->\r\n</HEAD>\r\n"
+              u"<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">\r\n<BASEFONT SIZE=\"3\"><BR>\r\n"
+              u"二行目<BR>\r\n</BODY>\r\n</HTML>\r\n"_s),
+         u"題"_s, u"\r\n二行目"_s},
         {"CR LF head, LF-only tail",
          sjis(ours + u"<BASEFONT SIZE=\"3\">一行目<BR>\r\n二行目<br>\n三行目<br>\n</BODY>\n"
                      u"</HTML>\n"_s),
