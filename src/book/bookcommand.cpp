@@ -1,128 +1,95 @@
 #include "book/bookcommand.h"
 
+#include "base/controlchars.h"
+#include "base/textfile.h"
 #include "book/bookprinter.h"
+#include "book/outputplace.h"
 #include "book/textexport.h"
-#include "diary/era.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
 int fail(std::FILE* err, const QString& text) {
-    std::fputs(("zeruriru4: " + text + u'\n').toUtf8().constData(), err);
+    std::fputs(
+        ("zeruriru4: " + WithoutControls(text, ControlsAs::Escapes) + u'\n').toUtf8().constData(),
+        err);
     return 2;
-}
-
-std::optional<QDate> dateArgument(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
-    if (!form.match(text).hasMatch() || !d.isValid())
-        return std::nullopt;
-    return d;
 }
 
 } // namespace
 
-int RunBookCommand(const QStringList& arguments, const SearchPlace& place, std::FILE* out,
-                   std::FILE* err, const PhotoFitter& fitPhoto) {
-    const QString usage = QStringLiteral(
-        "（使い方: zeruriru4 --book 本.pdf [--from YYYY/MM/DD] [--to YYYY/MM/DD] "
-        "[--paper bunko|b6|a5|a4] [--horizontal] [--page-per-day] [--era] [--title 題]）");
-    BookJob job;
-    std::optional<QString> title;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        const bool takesValue = a == QLatin1String("--from") || a == QLatin1String("--to") ||
-                                a == QLatin1String("--paper") || a == QLatin1String("--title");
-        if (takesValue && i + 1 >= arguments.size())
-            return fail(err, a + QStringLiteral(" の後に値を指定してください。") + usage);
-        if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
-            const auto d = dateArgument(arguments[++i]);
-            if (!d)
-                return fail(err, QStringLiteral("日付は YYYY/MM/DD で指定してください: ") +
-                                     arguments[i]);
-            (a == QLatin1String("--from") ? job.from : job.to) = *d;
-        } else if (a == QLatin1String("--paper")) {
-            static const QMap<QString, Paper> papers = {{QStringLiteral("bunko"), Paper::Bunko},
-                                                        {QStringLiteral("b6"), Paper::B6},
-                                                        {QStringLiteral("a5"), Paper::A5},
-                                                        {QStringLiteral("a4"), Paper::A4}};
-            const QString name = arguments[++i].toLower();
-            if (!papers.contains(name))
-                return fail(err, QStringLiteral("紙の大きさは bunko, b6, a5, a4 のどれかです: ") +
-                                     arguments[i]);
-            job.options.paper = papers.value(name);
-        } else if (a == QLatin1String("--title")) {
-            title = arguments[++i];
-        } else if (a == QLatin1String("--horizontal")) {
-            job.options.vertical = false;
-        } else if (a == QLatin1String("--page-per-day")) {
-            job.options.pagePerDay = true;
-        } else if (a == QLatin1String("--era")) {
-            job.options.eraYears = true;
-        } else if (a.startsWith(u'-') || !job.pdfFile.isEmpty()) {
-            return fail(err, QStringLiteral("不明な指定: ") + a + usage);
-        } else {
-            job.pdfFile = a;
-        }
+std::optional<QString> BookOutputRefusal(const QString& pdfFile, const DiaryPlace& diary,
+                                         bool force) {
+    const QFileInfo target(pdfFile);
+    const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
+    if (!pdfFile.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
+        target.fileName().size() <= 4)
+        return QStringLiteral("本のファイル名は .pdf で終えてください: ") + shown;
+    if (const auto inside =
+            InsideDiaryFolderText(pdfFile, {diary.diaryDir, diary.root + QStringLiteral("/Diary")}))
+        return inside;
+    const QString folder = target.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("PDF を書くフォルダがありません: ") +
+               QDir::toNativeSeparators(folder);
+    if (target.isDir())
+        return QStringLiteral("同じ名前のフォルダがあります: ") + shown;
+    if (target.exists() && !force)
+        return shown +
+               QStringLiteral(" はもうあります。置き換えるときは --force を付けてください。");
+    if (const auto unwritable = UnwritableFolderText(folder))
+        return unwritable;
+    if (target.exists() && ::access(QFile::encodeName(pdfFile).constData(), W_OK) != 0) {
+        const int e = errno;
+        return QStringLiteral("ファイルに書き込めません: ") + shown + u'\n' + SystemWords(e);
     }
-    if (job.pdfFile.isEmpty())
-        return fail(err, QStringLiteral("作る PDF のファイル名を指定してください。") + usage);
+    return std::nullopt;
+}
+
+int RunBookCommand(BookCommand command, const SearchPlace& place, std::FILE* out, std::FILE* err,
+                   const PhotoFitter& fitPhoto) {
+    BookJob& job = command.job;
     if (job.from.isValid() && job.to.isValid() && job.from > job.to)
         return fail(err, QStringLiteral("--from の日付が --to より後です。"));
-    const std::optional<QString> chromium = FindChromium();
-    if (!chromium)
-        return fail(err, ChromiumMissingText());
     const std::optional<DiaryPlace> diary = ReadDiaryPlace(place, err);
     if (!diary)
         return 2;
+    if (const auto refused = BookOutputRefusal(job.pdfFile, *diary, command.force))
+        return fail(err, *refused);
+    const std::optional<QString> chromium = FindChromium();
+    if (!chromium)
+        return fail(err, ChromiumMissingText());
     job.root = diary->root;
     job.extension = diary->extension;
     job.pictureFolder = diary->pictureFolder;
-    job.options.title = title.value_or(diary->frameTitle);
+    job.options.title = command.title.value_or(diary->frameTitle);
     job.fitPhoto = fitPhoto;
     const BookResult r = MakeBook(job, *chromium);
     if (!r.ok)
         return fail(err, r.error);
     if (!r.missing.isEmpty())
-        std::fputs(("zeruriru4: " + MissingCharactersList(r.missing, QStringLiteral("  ")))
-                       .toUtf8()
-                       .constData(),
-                   err);
-    std::fputs((BookMadeText(r, job.pdfFile) + u'\n').toUtf8().constData(), out);
+        std::fputs(
+            ("zeruriru4: " + WithoutControls(MissingCharactersList(r.missing, QStringLiteral("  ")),
+                                             ControlsAs::Escapes))
+                .toUtf8()
+                .constData(),
+            err);
+    std::fputs((WithoutControls(BookMadeText(r, job.pdfFile), ControlsAs::Escapes) + u'\n')
+                   .toUtf8()
+                   .constData(),
+               out);
     return 0;
 }
 
-int RunExportTextCommand(const QStringList& arguments, const SearchPlace& place, std::FILE* out,
-                         std::FILE* err) {
-    const QString usage =
-        QStringLiteral("（使い方: zeruriru4 --export-text フォルダ [--from YYYY/MM/DD] "
-                       "[--to YYYY/MM/DD] [--per-year]）");
-    TextExport job;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
-            if (i + 1 >= arguments.size())
-                return fail(err, a + QStringLiteral(" の後に日付を指定してください。") + usage);
-            const auto d = dateArgument(arguments[++i]);
-            if (!d)
-                return fail(err, QStringLiteral("日付は YYYY/MM/DD で指定してください: ") +
-                                     arguments[i]);
-            (a == QLatin1String("--from") ? job.from : job.to) = *d;
-        } else if (a == QLatin1String("--per-year")) {
-            job.perYear = true;
-        } else if (a.startsWith(u'-') || !job.outDir.isEmpty()) {
-            return fail(err, QStringLiteral("不明な指定: ") + a + usage);
-        } else {
-            job.outDir = a;
-        }
-    }
-    if (job.outDir.isEmpty())
-        return fail(err, QStringLiteral("書き出し先のフォルダを指定してください。") + usage);
+int RunExportTextCommand(TextExport job, const SearchPlace& place, std::FILE* out, std::FILE* err) {
     if (job.from.isValid() && job.to.isValid() && job.from > job.to)
         return fail(err, QStringLiteral("--from の日付が --to より後です。"));
     const std::optional<DiaryPlace> diary = ReadDiaryPlace(place, err);
@@ -131,12 +98,16 @@ int RunExportTextCommand(const QStringList& arguments, const SearchPlace& place,
     job.root = diary->root;
     job.extension = diary->extension;
     job.diaryDir = diary->diaryDir;
-    job.pictureFolder = diary->pictureFolder;
+    // The copy takes the photos the pages name, whether the diary is a photo diary now or not.
+    job.pictureFolder = diary->photoFolder;
     const TextExportResult r = ExportText(job);
     for (const QString& missing : r.missing)
-        std::fputs(("zeruriru4: " + MissingPhotoText(missing) + u'\n').toUtf8().constData(), err);
+        fail(err, MissingPhotoText(missing));
     if (!r.ok)
         return fail(err, r.error);
-    std::fputs((TextExportedText(r, job.outDir) + u'\n').toUtf8().constData(), out);
+    std::fputs((WithoutControls(TextExportedText(r, job.outDir), ControlsAs::Escapes) + u'\n')
+                   .toUtf8()
+                   .constData(),
+               out);
     return 0;
 }

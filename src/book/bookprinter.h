@@ -42,6 +42,7 @@ struct BookJob {
     // Photos with more pixels than 300 dpi on the page shows are printed from a copy made by
     // this; left out, every photo is printed as it is.
     PhotoFitter fitPhoto;
+    bool verbose = false; // Chromium's own output is shown too
 };
 
 // The range as a title page says it: "2026年1月1日～2026年12月31日", in era years when chosen.

@@ -1,6 +1,8 @@
 #include "book/textexport.h"
 
+#include "base/controlchars.h"
 #include "base/textfile.h"
+#include "book/outputplace.h"
 #include "diary/daypage.h"
 #include "diary/era.h"
 
@@ -8,8 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
+#include <QUrl>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,7 +26,7 @@ namespace {
 QString markdownLine(const QString& line) {
     QString out;
     out.reserve(line.size() + 8);
-    for (const QChar c : line) {
+    for (const QChar c : WithoutControls(line, ControlsAs::Replacements)) {
         if (QStringLiteral("\\`*_[]<>#|~").contains(c))
             out += u'\\';
         out += c;
@@ -43,12 +49,59 @@ QString markdownLine(const QString& line) {
     return out;
 }
 
-QString markdownBody(const QString& body) {
+// A picture the image command put in the body: its tag, and where it leads.
+const QRegularExpression& imageTag() {
+    static const QRegularExpression tag(
+        QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
+    return tag;
+}
+
+// A body line with its pictures as Markdown images: the text around them escaped, each tag
+// replaced by the link imageLink gives for its src, or by 〔画像〕 when it gives none.
+QString markdownBodyLine(const QString& line, const ImageLink& imageLink) {
+    if (!line.contains(u'<'))
+        return markdownLine(line);
+    QStringList links;
+    QString marked;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = imageTag().globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString src = m.hasCaptured(1)   ? m.captured(1)
+                            : m.hasCaptured(2) ? m.captured(2)
+                                               : m.captured(3);
+        const QString link = imageLink ? imageLink(AttributeText(src)) : QString();
+        links.append(link.isEmpty() ? QStringLiteral("〔画像〕")
+                                    : QStringLiteral("![画像](") +
+                                          QString(link)
+                                              .replace(u' ', QStringLiteral("%20"))
+                                              .replace(u'(', QStringLiteral("%28"))
+                                              .replace(u')', QStringLiteral("%29")) +
+                                          u')');
+        marked += QStringView(line)
+                      .sliced(at, m.capturedStart() - at)
+                      .toString()
+                      .replace(QChar(QChar::ObjectReplacementCharacter),
+                               QChar(QChar::ReplacementCharacter));
+        marked += QChar(QChar::ObjectReplacementCharacter);
+        at = m.capturedEnd();
+    }
+    if (links.isEmpty())
+        return markdownLine(line);
+    marked += QStringView(line).sliced(at).toString().replace(
+        QChar(QChar::ObjectReplacementCharacter), QChar(QChar::ReplacementCharacter));
+    QString out = markdownLine(marked);
+    for (const QString& link : std::as_const(links))
+        out.replace(out.indexOf(QChar(QChar::ObjectReplacementCharacter)), 1, link);
+    return out;
+}
+
+QString markdownBody(const QString& body, const ImageLink& imageLink) {
     QString out;
     const QStringList lines = body.split(QStringLiteral("\r\n"));
     // Line breaks as typed: a line followed by another ends with a hard break.
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = markdownLine(lines[i]);
+        const QString line = markdownBodyLine(lines[i], imageLink);
         out += line;
         const bool next = i + 1 < lines.size();
         if (next && !line.isEmpty() && !lines[i + 1].isEmpty())
@@ -58,13 +111,27 @@ QString markdownBody(const QString& body) {
     return out;
 }
 
+// Makes folder and the folders above it; 0, or the errno of the step that failed.
+int makeFolders(const QString& folder) {
+    if (QFileInfo(folder).isDir())
+        return 0;
+    const QString parent = QFileInfo(folder).path();
+    if (parent != folder)
+        if (const int e = makeFolders(parent))
+            return e;
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    return QFileInfo(folder).isDir() ? 0 : ENOTDIR;
+}
+
 QString yearFolder(const QDate& d) {
     return QString::number(d.year()).rightJustified(4, u'0');
 }
 
 } // namespace
 
-QString DayMarkdown(const DiaryDay& day, const QString& photoLink, int level) {
+QString DayMarkdown(const DiaryDay& day, const QString& photoLink, int level,
+                    const ImageLink& imageLink) {
     QString text = QString(level, u'#') + u' ' + ShownDate(day.date, false);
     if (!day.title.isEmpty())
         text += u' ' + markdownLine(day.title);
@@ -75,7 +142,7 @@ QString DayMarkdown(const DiaryDay& day, const QString& photoLink, int level) {
     while (body.endsWith(QStringLiteral("\r\n")))
         body.chop(2);
     if (!body.isEmpty())
-        text += markdownBody(body) + u'\n';
+        text += markdownBody(body, imageLink) + u'\n';
     if (!photoLink.isEmpty())
         text += QStringLiteral("![写真](") +
                 LinkFileName(photoLink)
@@ -89,16 +156,9 @@ TextExportResult ExportText(const TextExport& job) {
     TextExportResult result;
     const QString out = QDir::cleanPath(QFileInfo(job.outDir).absoluteFilePath());
     // The copy goes elsewhere: nothing of the diary folder changes.
-    const auto inside = [&out](const QString& folder) {
-        if (folder.isEmpty())
-            return false;
-        const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-        return out == f || out.startsWith(f + u'/');
-    };
-    if (inside(job.root + QStringLiteral("/Diary")) || inside(job.diaryDir)) {
-        result.error =
-            QStringLiteral("書き出し先が日記フォルダの中です。日記フォルダの外を選んでください: ") +
-            QDir::toNativeSeparators(out);
+    if (const auto inside =
+            InsideDiaryFolderText(out, {job.root + QStringLiteral("/Diary"), job.diaryDir})) {
+        result.error = *inside;
         return result;
     }
     const QList<DiaryDay> days =
@@ -107,9 +167,13 @@ TextExportResult ExportText(const TextExport& job) {
         result.error = QStringLiteral("その範囲には日記がありません。");
         return result;
     }
-    if (!QDir().mkpath(out)) {
-        result.error =
-            QStringLiteral("書き出し先のフォルダを作れません: ") + QDir::toNativeSeparators(out);
+    if (const int e = makeFolders(out)) {
+        result.error = QStringLiteral("書き出し先のフォルダを作れません: ") +
+                       QDir::toNativeSeparators(out) + u'\n' + SystemWords(e);
+        return result;
+    }
+    if (const auto unwritable = UnwritableFolderText(out)) {
+        result.error = *unwritable;
         return result;
     }
     QMap<QString, QString> files; // relative path → text, in order
@@ -134,17 +198,40 @@ TextExportResult ExportText(const TextExport& job) {
                 result.missing.append(source);
             }
         }
+        // A picture of the body: the image command's link leads from the day page's month
+        // folder, two folders below the diary folder.
+        const QString pageFolder = job.diaryDir + QStringLiteral("/Diary/") + year +
+                                   day.date.toString(QStringLiteral("_MM"));
+        const ImageLink imageLink = [&](const QString& src) -> QString {
+            const QUrl url(src);
+            if (!url.scheme().isEmpty() && url.scheme().size() > 1)
+                return src; // a picture on the web stays where it is
+            const QString source =
+                QDir::cleanPath(pageFolder + u'/' + FileNameOfLink(QStringView(src)));
+            const QString name = QFileInfo(source).fileName();
+            if (job.diaryDir.isEmpty() || name.isEmpty() || !QFileInfo(source).isFile()) {
+                result.missing.append(source);
+                return {};
+            }
+            copies.insert(folder.isEmpty() ? name : folder + u'/' + name, source);
+            return LinkFileName(name);
+        };
         if (!files.contains(file)) {
             order.append(file);
             files.insert(file, job.perYear ? QStringLiteral("# ") + year + QStringLiteral("年\n\n")
                                            : QString());
         }
-        files[file] += DayMarkdown(day, photoLink, job.perYear ? 2 : 1);
+        files[file] += DayMarkdown(day, photoLink, job.perYear ? 2 : 1, imageLink);
         ++result.days;
     }
     for (const QString& file : std::as_const(order)) {
         const QString path = out + u'/' + file;
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (const int e = makeFolders(QFileInfo(path).absolutePath())) {
+            result.error = QStringLiteral("書き出し先のフォルダを作れません: ") +
+                           QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u'\n' +
+                           SystemWords(e);
+            return result;
+        }
         QString text = files.value(file);
         while (text.endsWith(QStringLiteral("\n\n")))
             text.chop(1);

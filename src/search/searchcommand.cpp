@@ -1,5 +1,6 @@
 #include "search/searchcommand.h"
 
+#include "base/controlchars.h"
 #include "base/fileinfo.h"
 #include "diary/folderlayout.h"
 #include "search/fold.h"
@@ -18,16 +19,20 @@
 
 namespace {
 
+// Page text as one field of a terminal line: tabs and line breaks are spaces, and the other
+// control characters a page from outside may hold are shown, never sent to the terminal.
 QString oneLine(QString text) {
     for (QChar& c : text) {
         if (c == u'\t' || c == u'\r' || c == u'\n')
             c = u' ';
     }
-    return text;
+    return WithoutControls(text, ControlsAs::Escapes);
 }
 
 int fail(std::FILE* err, const QString& text) {
-    std::fputs(("zeruriru4: " + text + u'\n').toUtf8().constData(), err);
+    std::fputs(
+        ("zeruriru4: " + WithoutControls(text, ControlsAs::Escapes) + u'\n').toUtf8().constData(),
+        err);
     return 2;
 }
 
@@ -51,10 +56,13 @@ std::optional<DiaryPlace> ReadDiaryPlace(const SearchPlace& place, std::FILE* er
     const DiaryMode mode =
         s.diaryMode && *s.diaryMode == 0 ? DiaryMode::SingleSheet : DiaryMode::SeparatePage;
     DiaryPlace found{DayPageRoot(mode, place.programDir, diaryDir),
-                     PageExtension(s.frameName.value_or(QStringLiteral("index.html"))), diaryDir,
-                     QString(), s.frameTitle.value_or(QString())};
+                     PageExtension(s.frameName.value_or(QStringLiteral("index.html"))),
+                     diaryDir,
+                     QString(),
+                     diaryDir + u'/' + s.pictureDir.value_or(QStringLiteral("pict")),
+                     s.frameTitle.value_or(QString())};
     if (s.photoDiary && *s.photoDiary != 0)
-        found.pictureFolder = diaryDir + u'/' + s.pictureDir.value_or(QStringLiteral("pict"));
+        found.pictureFolder = found.photoFolder;
     return found;
 }
 

@@ -19,14 +19,16 @@ struct DiaryPlace {
     QString root, extension; // the day pages of the mode in use
     QString diaryDir;
     QString pictureFolder; // the photos of a photo diary; empty when it is none
+    QString photoFolder;   // where the photos the pages name are, whatever the photo mode
     QString frameTitle;
 };
 std::optional<DiaryPlace> ReadDiaryPlace(const SearchPlace& place, std::FILE* err);
 
 // `zeruriru4 --search WORDS…`: the days holding every word, newest first, one line each,
 // "YYYY/MM/DD<TAB>title<TAB>context" in UTF-8 (a tab or line break inside title or context
-// becomes a space). Like grep, 0 when a day matched, 1 when none did, 2 on an error, which
-// is said on err. Reads the settings file as the window does; takes no lock.
+// becomes a space, another control character a visible "\x1b"). Like grep, 0 when a day matched, 1
+// when none did, 2 on an error, which is said on err. Reads the settings file as the window does;
+// takes no lock.
 int RunSearchCommand(const QStringList& words, const SearchPlace& place, std::FILE* out,
                      std::FILE* err);
 

@@ -1,5 +1,6 @@
 #include "search/sitecommand.h"
 
+#include "base/controlchars.h"
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
 #include "web/sitecheck.h"
@@ -9,8 +10,9 @@
 
 namespace {
 
+// Links and names come from pages: their control characters are shown, never sent.
 void say(std::FILE* to, const QString& text) {
-    std::fputs(text.toUtf8().constData(), to);
+    std::fputs(WithoutControls(text, ControlsAs::Escapes).toUtf8().constData(), to);
     std::fflush(to);
 }
 

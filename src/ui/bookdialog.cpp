@@ -1,6 +1,7 @@
 #include "ui/bookdialog.h"
 
 #include "book/fontcheck.h"
+#include "book/outputplace.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 
@@ -277,7 +278,7 @@ TextExport BookDialog::textJob(const QString& outDir) const {
     text.root = book.root;
     text.extension = book.extension;
     text.diaryDir = m_source.diaryDir;
-    text.pictureFolder = book.pictureFolder;
+    text.pictureFolder = m_source.photoFolder;
     text.from = book.from;
     text.to = book.to;
     text.only = book.only;
@@ -323,6 +324,11 @@ bool BookDialog::makeBook() {
     }
     if (book.from.isValid() && book.to.isValid() && book.from > book.to) {
         say(QStringLiteral("期間の始めの日が終わりの日より後です。"), true);
+        return false;
+    }
+    if (const auto inside = InsideDiaryFolderText(
+            book.pdfFile, {m_source.diaryDir, m_source.root + QStringLiteral("/Diary")})) {
+        say(*inside, true);
         return false;
     }
     if (QFileInfo::exists(book.pdfFile) &&

@@ -32,6 +32,7 @@ struct BookSource {
     QString root, extension; // the day pages
     QString diaryDir;        // the diary folder, which a text copy must not go into
     QString pictureFolder;   // the photos of a photo diary; empty for none
+    QString photoFolder;     // the picture folder whatever the mode: a text copy's photos
     QString frameTitle;
     QDate shownMonth;        // the month the calendar shows (its first day)
     QDate selected;          // the day chosen in the calendar

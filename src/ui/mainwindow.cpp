@@ -202,8 +202,9 @@ void MainWindow::showBook() {
     source.root = dayPageRoot();
     source.extension = pageExtension();
     source.diaryDir = m_diaryDir;
+    source.photoFolder = m_diaryDir + u'/' + m_settingsPanel->pictureDir();
     if (m_settingsPanel->photoDiary())
-        source.pictureFolder = m_diaryDir + u'/' + m_settingsPanel->pictureDir();
+        source.pictureFolder = source.photoFolder;
     source.frameTitle = m_frameTitle;
     source.shownMonth =
         QDate::fromString(m_shownMonth + QStringLiteral("/01"), QStringLiteral("yyyy/MM/dd"));

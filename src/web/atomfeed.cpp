@@ -3,6 +3,7 @@
 #include "diary/folderlayout.h"
 #include "web/monthsheet.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
 
@@ -116,6 +117,10 @@ QByteArray AtomFeed(const QList<FeedDay>& days, const FeedSite& site) {
                                        DayPageName(key, site.extension);
         QString body = day.body;
         body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // A picture the image command put in the body is named, not shown as its tag.
+        static const QRegularExpression picture(QStringLiteral("<img\\b[^>]*>"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        body.replace(picture, QStringLiteral("〔画像〕"));
         feed += QStringLiteral("  <entry>\n");
         feed += QStringLiteral("    <title>") +
                 xmlText(day.title.isEmpty() ? day.date.toString(QStringLiteral("yyyy/MM/dd"))

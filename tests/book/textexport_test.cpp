@@ -121,11 +121,14 @@ TEST_F(TextExportTest, TheCommandLineWritesTheRangeAndSaysEveryMistake) {
         int code;
         QString out, err;
     };
-    const auto run = [&](const QStringList& args) {
+    const auto run = [&](const QString& outDir, QDate from = {}, QDate to = {}) {
         std::FILE* o = std::tmpfile();
         std::FILE* e = std::tmpfile();
-        const int code =
-            RunExportTextCommand(args, {programDir, programDir + u"/search.idx"_s}, o, e);
+        TextExport j;
+        j.outDir = outDir;
+        j.from = from;
+        j.to = to;
+        const int code = RunExportTextCommand(j, {programDir, programDir + u"/search.idx"_s}, o, e);
         auto text = [](std::FILE* f) {
             std::rewind(f);
             QByteArray bytes;
@@ -137,32 +140,34 @@ TEST_F(TextExportTest, TheCommandLineWritesTheRangeAndSaysEveryMistake) {
         };
         return Run{code, text(o), text(e)};
     };
-    Run r = run({out, u"--from"_s, u"2026/12/14"_s});
+    Run r = run(out, QDate(2026, 12, 14));
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     EXPECT_EQ(r.out, u"1日を 1 個のファイルに書き出しました: "_s + out + u'\n');
     EXPECT_EQ(text(out + u"/2026/12/2026-12-14.md"_s), u"# 2026/12/14 (月) 月曜\n\n本文\n"_s);
     EXPECT_FALSE(QFileInfo::exists(out + u"/2026/12/2026-12-13.md"_s));
 
+    // The words themselves are checked by the command line's table (tests/app).
     const struct {
-        QStringList args;
+        QString outDir;
+        QDate from, to;
         QString error;
     } mistakes[] = {
-        {{}, u"書き出し先のフォルダを指定してください。"_s},
-        {{out, u"--from"_s, u"2026/13/01"_s},
-         u"日付は YYYY/MM/DD で指定してください: 2026/13/01"_s},
-        {{out, u"--to"_s}, u"--to の後に日付を指定してください。"_s},
-        {{out, u"--to"_s, u"2026/12/01"_s, u"--from"_s, u"2026/12/02"_s},
-         u"--from の日付が --to より後です。"_s},
-        {{out, u"--from"_s, u"2027/01/01"_s}, u"その範囲には日記がありません。"_s},
-        {{out, u"--pdf"_s}, u"不明な指定: --pdf"_s},
-        {{root + u"/copy"_s}, u"書き出し先が日記フォルダの中です。"_s},
+        {out, QDate(2026, 12, 2), QDate(2026, 12, 1), u"--from の日付が --to より後です。"_s},
+        {out, QDate(2027, 1, 1), {}, u"その範囲には日記がありません。"_s},
+        {root + u"/copy"_s, {}, {}, u"書き出し先が日記フォルダの中です。"_s},
+        {root, {}, {}, u"書き出し先が日記フォルダの中です。"_s},
+        {root + u"/Diary/../"_s, {}, {}, u"書き出し先が日記フォルダの中です。"_s},
+        {outTemp.path() + u"/link/sub"_s, {}, {}, u"書き出し先が日記フォルダの中です。"_s},
     };
+    ASSERT_TRUE(QFile::link(root, outTemp.path() + u"/link"_s));
     for (const auto& m : mistakes) {
-        r = run(m.args);
-        EXPECT_EQ(r.code, 2) << m.args.join(u' ').toStdString();
+        SCOPED_TRACE(m.outDir.toStdString());
+        r = run(m.outDir, m.from, m.to);
+        EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(r.err.startsWith(u"zeruriru4: "_s + m.error)) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(root + u"/copy"_s));
+    EXPECT_FALSE(QFileInfo::exists(root + u"/sub"_s));
 }

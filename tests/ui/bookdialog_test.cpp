@@ -281,3 +281,44 @@ TEST(BookPhotos, APhotoLargerThanThePageNeedsIsScaledAndASmallOneIsLeft) {
         }
     }
 }
+
+// The book's file is refused inside the diary folder, as the text copy is, before Chromium
+// runs; the text copy takes the photos and pictures the pages hold though photo diary mode is
+// off, and leaves control characters out.
+TEST_F(BookDialogTest, TheBookStaysOutOfTheDiaryAndTheTextCopyTakesEveryPicture) {
+    QDir().mkpath(diaryDir + u"/pict"_s);
+    ASSERT_TRUE(textfile::writeBytes(diaryDir + u"/pict/p.jpg"_s, "PHOTO"));
+    ASSERT_TRUE(textfile::writeBytes(diaryDir + u"/pict/a b.png"_s, "PICTURE"));
+    PageSettings photo;
+    photo.photoDiary = true;
+    ASSERT_TRUE(textfile::writeText(
+        diaryDir + u"/Diary/2002_06/06_20.html"_s,
+        DayPageWriter({u"2002/06/20"_s, u"写真"_s,
+                       u"色\x1b[31m赤\r\n<img border=\"0\" src=\"../../pict/a%20b.png\">"_s,
+                       u"晴れ"_s, u"p.jpg"_s},
+                      photo)));
+    BookDialog* book = openWithCtrlP();
+    ASSERT_NE(book, nullptr);
+
+    if (haveChromium()) {
+        for (const QString& inside :
+             {diaryDir + u"/本.pdf"_s, diaryDir + u"/Diary/2002_06/本.pdf"_s}) {
+            in<QLineEdit>(book, "BookFile")->setText(inside);
+            EXPECT_FALSE(book->makeBook());
+            EXPECT_EQ(in<QLabel>(book, "BookStatus")->text(),
+                      u"書き出し先が日記フォルダの中です。日記フォルダの外を選んでください: "_s +
+                          QDir::toNativeSeparators(inside));
+            EXPECT_FALSE(QFileInfo::exists(inside));
+        }
+    }
+
+    QTemporaryDir out;
+    shell.folderAnswer = out.path();
+    in<QPushButton>(book, "BookExportText")->click();
+    ASSERT_TRUE(waitDone(book, true));
+    EXPECT_EQ(QString::fromUtf8(bytes(out.path() + u"/2002/06/2002-06-20.md"_s)),
+              u"# 2002/06/20 (木) 写真\n\n天気: 晴れ\n\n色\uFFFD\\[31m赤\\\n![画像](a%20b.png)\n\n"
+              "![写真](p.jpg)\n"_s);
+    EXPECT_EQ(bytes(out.path() + u"/2002/06/p.jpg"_s), QByteArray("PHOTO"));
+    EXPECT_EQ(bytes(out.path() + u"/2002/06/a b.png"_s), QByteArray("PICTURE"));
+}
