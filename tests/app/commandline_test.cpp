@@ -151,3 +151,41 @@ TEST(CommandLine, ACopyWithoutItsWindowLibrarySaysWhatIsMissing) {
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(lines->size(), 26); // the section and the 25 keys
 }
+
+// --help is made from the command table: in Japanese only, every command with its exit codes,
+// and wrapped the Japanese way, so that no line starts with a closing mark nor goes past 80
+// columns.
+TEST(CommandLine, HelpIsJapaneseWrappedAsJapaneseIsAndListsEveryCommandsExitCodes) {
+    QProcess process;
+    process.start(QStringLiteral(ZERURIRU4_EXECUTABLE), {u"--help"_s});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    ASSERT_EQ(process.exitCode(), 0);
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char* english : {"Usage", "Options", "Arguments", "Displays", "help on"})
+        EXPECT_FALSE(help.contains(QLatin1String(english))) << english;
+    const QStringList commands = {u"--search"_s,     u"--on-this-day"_s, u"--stats"_s,
+                                  u"--book"_s,       u"--export-text"_s, u"--rebuild-site"_s,
+                                  u"--check-site"_s, u"--help"_s,        u"--version"_s};
+    const QStringList blocks = help.split(u"\n\n"_s);
+    for (const QString& command : commands) {
+        const auto block = std::find_if(blocks.cbegin(), blocks.cend(), [&](const QString& b) {
+            return b.startsWith(u"zeruriru4 "_s + command);
+        });
+        ASSERT_NE(block, blocks.cend()) << command.toStdString();
+        EXPECT_TRUE(block->contains(u"\n    終了コード: 0"_s)) << block->toStdString();
+    }
+    EXPECT_TRUE(help.contains(u"--force  "_s));
+    EXPECT_TRUE(help.contains(u"0 見つかった、1 見つからない、2 エラー"_s));
+    const QString closing = u"」』）、。，．・ー…？！"_s;
+    for (const QString& line : help.split(u'\n')) {
+        const QString text = line.trimmed();
+        if (text.isEmpty())
+            continue;
+        EXPECT_FALSE(closing.contains(text.front())) << line.toStdString();
+        EXPECT_FALSE(QStringLiteral("「（『").contains(text.back())) << line.toStdString();
+        int columns = 0;
+        for (const char32_t c : line.toUcs4())
+            columns += c >= 0x2E80 ? 2 : 1;
+        EXPECT_LE(columns, 80) << line.toStdString();
+    }
+}

@@ -79,4 +79,21 @@ set -e
 [ "$(cat "$work/copy/2002/06/2002-06-15.md")" = $'# 2002/06/15 (土) ガッコウ\n\n晴れ' ] ||
   fail "--export-text wrote: $(cat "$work/copy/2002/06/2002-06-15.md")"
 [ "$(find "$work/copy" -name '*.md' | wc -l)" -eq 2 ] || fail "--export-text wrote $(find "$work/copy" -name '*.md')"
+
+# A page from outside holding ESC, BEL, NUL and SUB bytes: the terminal is shown the escapes,
+# never the bytes, which would recolour or retitle it.
+sjis() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
+printf '<HTML>\r\n<HEAD>\r\n<TITLE>\033]0;%s\007</TITLE>\r\n<!---->\r\n</HEAD>\r\n<BODY>\r\n<BASEFONT SIZE="3">%s\033[31m%s\000\032%s<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n' \
+  "$(sjis 乗っ取り)" "$(sjis 制御)" "$(sjis 赤)" "$(sjis 字)" >"$work/diary/Diary/2002_06/06_20.html"
+# (CP932 as Windows reads it maps the byte 1A to U+001C.)
+want=$'2002/06/20\t\\x1b]0;乗っ取り\\x07\t制御\\x1b[31m赤\\x00\\x1c字'
+for args in "--search 制御" "--on-this-day 06/20"; do
+  set +e
+  env -u DISPLAY -u WAYLAND_DISPLAY "$work/program/zeruriru4" $args >"$work/out" 2>"$work/err"
+  code=$?
+  set -e
+  [ $code -eq 0 ] || fail "$args: exit $code $(cat "$work/err")"
+  ! LC_ALL=C grep -qP '[\x00-\x08\x0b-\x1f\x7f]' "$work/out" || fail "$args printed control bytes: $(od -c "$work/out")"
+  [ "$(cat "$work/out")" = "$want" ] || fail "$args: $(cat "$work/out")"
+done
 echo PASS

@@ -107,6 +107,21 @@ run --book "$work/photo.pdf" --paper bunko --to 2026/11/30
 placed=$(pdfimages -list "$work/photo.pdf" | tail -n +3 | awk '{ print $1 }' | tr '\n' ' ')
 [ "$(wc -w <<<"$placed")" -eq 1 ] || fail "the photo of a 縦書き book is on pages $placed"
 
+# A book of one day, the same date given as both ends.
+run --book "$work/one.pdf" --from 2026/12/13 --to 2026/12/13
+[ "$code" -eq 0 ] || fail "a one-day book: exit $code $(grep -v dbus "$work/err")"
+grep -qF "1日、" "$work/out" || fail "a one-day book: $(cat "$work/out")"
+pdftotext "$work/one.pdf" - | tr -d ' \n' | grep -qF '書いた' || fail "the one-day book lacks its day"
+# An existing PDF is replaced only when --force says so.
+cp "$work/one.pdf" "$work/one.before"
+run --book "$work/one.pdf" --from 2026/12/01 --to 2026/12/01
+[ "$code" -eq 2 ] && grep -qF 'はもうあります。置き換えるときは --force を付けてください。' "$work/err" ||
+  fail "an existing PDF without --force: $code $(cat "$work/err")"
+cmp -s "$work/one.pdf" "$work/one.before" || fail "the existing PDF changed without --force"
+run --book "$work/one.pdf" --from 2026/12/01 --to 2026/12/01 --force
+[ "$code" -eq 0 ] || fail "--force: exit $code $(grep -v dbus "$work/err")"
+pdftotext "$work/one.pdf" - | tr -d ' \n' | grep -qF '師走' || fail "--force did not replace the PDF"
+
 run --book "$work/x.pdf" --from 2026/13/01
 [ "$code" -eq 2 ] && grep -qF '日付は YYYY/MM/DD で指定してください' "$work/err" || fail "bad date: $code $(cat "$work/err")"
 run --book "$work/x.pdf" --from 2030/01/01

@@ -171,3 +171,50 @@ TEST_F(TextExportTest, TheCommandLineWritesTheRangeAndSaysEveryMistake) {
     EXPECT_FALSE(QFileInfo::exists(root + u"/copy"_s));
     EXPECT_FALSE(QFileInfo::exists(root + u"/sub"_s));
 }
+
+// A picture the image command put in the body is copied beside the Markdown file with a
+// relative link (one that is not there is named 〔画像〕 and said); an indent of four spaces
+// is no code block; control characters from a page made elsewhere stay out of the copy.
+TEST_F(TextExportTest, PicturesOfTheBodyAreCopiedAndNothingOfTheBodyBecomesMarkup) {
+    QDir().mkpath(pictures);
+    ASSERT_TRUE(textfile::writeBytes(pictures + u"/a b.png"_s, "PNG bytes"));
+    write(u"2026/12/13"_s, u"絵\x1b]0;題\x07"_s,
+          u"    四つの空白\r\n"
+          u"<img border=\"0\" src=\"../../pict/a%20b.png\">\r\n"
+          u"前<IMG SRC='../../pict/none.png'>後\r\n"
+          u"色\x1b[31m赤\x7f"_s);
+    TextExport j = job();
+    j.diaryDir = root;
+    j.perYear = true;
+    const TextExportResult r = ExportText(j);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(text(out + u"/2026.md"_s), u"# 2026年\n\n"
+                                         u"## 2026/12/13 (日) 絵\uFFFD\\]0;題\uFFFD\n\n"
+                                         u"\u00a0\u00a0\u00a0\u00a0四つの空白\\\n"
+                                         u"![画像](a%20b.png)\\\n"
+                                         u"前〔画像〕後\\\n"
+                                         u"色\uFFFD\\[31m赤\uFFFD\n"_s);
+    EXPECT_EQ(fileBytes(out + u"/a b.png"_s), QByteArray("PNG bytes"));
+    EXPECT_EQ(r.missing, QStringList{pictures + u"/none.png"_s});
+}
+
+// 本文を書き出す takes the photos the pages hold, whether the diary is a photo diary now or
+// not.
+TEST_F(TextExportTest, TheCommandLineCopiesThePhotosWhateverThePhotoMode) {
+    QTemporaryDir programTemp;
+    const QString programDir = programTemp.path();
+    ASSERT_TRUE(textfile::writeText(programDir + u"/kovrane4.ini"_s,
+                                    u"[Kovrane4]\r\nDiaryDir="_s + root +
+                                        u"\r\nPhotoDiary=0\r\nPictureDir=写真\r\n"_s));
+    QDir().mkpath(root + u"/写真"_s);
+    ASSERT_TRUE(textfile::writeBytes(root + u"/写真/p.jpg"_s, "JPEG bytes"));
+    write(u"2026/12/13"_s, u"日曜"_s, u"本文"_s, {}, u"p.jpg"_s);
+    TextExport j;
+    j.outDir = out;
+    std::FILE* nowhere = std::tmpfile();
+    EXPECT_EQ(
+        RunExportTextCommand(j, {programDir, programDir + u"/search.idx"_s}, nowhere, nowhere), 0);
+    std::fclose(nowhere);
+    EXPECT_TRUE(text(out + u"/2026/12/2026-12-13.md"_s).endsWith(u"![写真](p.jpg)\n"_s));
+    EXPECT_EQ(fileBytes(out + u"/2026/12/p.jpg"_s), QByteArray("JPEG bytes"));
+}

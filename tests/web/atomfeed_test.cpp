@@ -125,3 +125,31 @@ TEST(AtomFeed, OnlyAWebAddressWithAHostMakesAFeed) {
     for (const auto& row : rows)
         EXPECT_EQ(IsFeedAddress(QString::fromUtf8(row.text)), row.ok) << row.text;
 }
+
+// The feed holds the 20 newest days when they span two months: all of the newer month and the
+// newest days of the month before, newest first.
+TEST(AtomFeed, TheTwentyNewestDaysAcrossTwoMonths) {
+    QTemporaryDir dir;
+    for (int d = 1; d <= 30; ++d)
+        writeDay(dir.path(), u"2002/05/"_s + QString::number(d).rightJustified(2, u'0'), {},
+                 u"五月"_s);
+    for (int d = 1; d <= 12; ++d)
+        writeDay(dir.path(), u"2002/06/"_s + QString::number(d).rightJustified(2, u'0'), {},
+                 u"六月"_s);
+    const QList<FeedDay> days = NewestDays(dir.path(), u".html"_s);
+    ASSERT_EQ(days.size(), 20);
+    EXPECT_EQ(days.first().date, QDate(2002, 6, 12));
+    EXPECT_EQ(days[11].date, QDate(2002, 6, 1));
+    EXPECT_EQ(days[12].date, QDate(2002, 5, 30));
+    EXPECT_EQ(days.last().date, QDate(2002, 5, 23));
+}
+
+// A picture the image command put in the body is named in the summary, never shown as its tag.
+TEST(AtomFeed, APictureOfTheBodyIsNamedInTheSummary) {
+    const QByteArray feed = AtomFeed(
+        {{QDate(2002, 6, 14), u"t"_s,
+          u"海へ\r\n<img border=\"0\" src=\"../../pict/a.png\">\r\n<IMG SRC=b.png>帰り"_s}},
+        {u"https://example.jp/"_s, u"d"_s, u".html"_s, false, 0});
+    EXPECT_TRUE(feed.contains(u"<summary>海へ\n〔画像〕\n〔画像〕帰り</summary>"_s.toUtf8()))
+        << feed.toStdString();
+}
