@@ -111,7 +111,9 @@ placed=$(pdfimages -list "$work/photo.pdf" | tail -n +3 | awk '{ print $1 }' | t
 run --book "$work/one.pdf" --from 2026/12/13 --to 2026/12/13
 [ "$code" -eq 0 ] || fail "a one-day book: exit $code $(grep -v dbus "$work/err")"
 grep -qF "1日、" "$work/out" || fail "a one-day book: $(cat "$work/out")"
-pdftotext "$work/one.pdf" - | tr -d ' \n' | grep -qF '書いた' || fail "the one-day book lacks its day"
+text=$(pdftotext "$work/one.pdf" - | tr -d ' \n\f')
+grep -qF '書' <<<"$text" && ! grep -qF '雪' <<<"$text" ||
+  fail "the one-day book is not that day's: $text"
 # An existing PDF is replaced only when --force says so.
 cp "$work/one.pdf" "$work/one.before"
 run --book "$work/one.pdf" --from 2026/12/01 --to 2026/12/01
@@ -120,7 +122,8 @@ run --book "$work/one.pdf" --from 2026/12/01 --to 2026/12/01
 cmp -s "$work/one.pdf" "$work/one.before" || fail "the existing PDF changed without --force"
 run --book "$work/one.pdf" --from 2026/12/01 --to 2026/12/01 --force
 [ "$code" -eq 0 ] || fail "--force: exit $code $(grep -v dbus "$work/err")"
-pdftotext "$work/one.pdf" - | tr -d ' \n' | grep -qF '師走' || fail "--force did not replace the PDF"
+text=$(pdftotext "$work/one.pdf" - | tr -d ' \n\f')
+grep -qF '雪' <<<"$text" && ! grep -qF '書' <<<"$text" || fail "--force did not replace the PDF: $text"
 
 run --book "$work/x.pdf" --from 2026/13/01
 [ "$code" -eq 2 ] && grep -qF '日付は YYYY/MM/DD で指定してください' "$work/err" || fail "bad date: $code $(cat "$work/err")"

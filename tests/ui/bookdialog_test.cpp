@@ -291,6 +291,7 @@ TEST_F(BookDialogTest, TheBookStaysOutOfTheDiaryAndTheTextCopyTakesEveryPicture)
     ASSERT_TRUE(textfile::writeBytes(diaryDir + u"/pict/a b.png"_s, "PICTURE"));
     PageSettings photo;
     photo.photoDiary = true;
+    photo.titleDraw = true;
     ASSERT_TRUE(textfile::writeText(
         diaryDir + u"/Diary/2002_06/06_20.html"_s,
         DayPageWriter({u"2002/06/20"_s, u"写真"_s,
@@ -318,7 +319,8 @@ TEST_F(BookDialogTest, TheBookStaysOutOfTheDiaryAndTheTextCopyTakesEveryPicture)
     ASSERT_TRUE(waitDone(book, true));
     EXPECT_EQ(QString::fromUtf8(bytes(out.path() + u"/2002/06/2002-06-20.md"_s)),
               u"# 2002/06/20 (木) 写真\n\n天気: 晴れ\n\n色\uFFFD\\[31m赤\\\n![画像](a%20b.png)\n\n"
-              "![写真](p.jpg)\n"_s);
+              "![写真](p.jpg)\n"_s)
+        << bytes(out.path() + u"/2002/06/2002-06-20.md"_s).toStdString();
     EXPECT_EQ(bytes(out.path() + u"/2002/06/p.jpg"_s), QByteArray("PHOTO"));
     EXPECT_EQ(bytes(out.path() + u"/2002/06/a b.png"_s), QByteArray("PICTURE"));
 }
