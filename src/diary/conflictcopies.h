@@ -62,7 +62,9 @@ struct ConflictCopy {
     SyncEngine engine = SyncEngine::Syncthing;
     QString path;     // the copy (for a page with git markers: the page itself)
     QString original; // the file it is a copy of
-    DateKey date;     // a day page's day; a calendar page's or sheet's year and month (day "")
+    // A day page's day; a sheet's year and month; a calendar page's two-digit year and month
+    // as its name has them ("02", "06"); day "" for both.
+    DateKey date;
     friend bool operator==(const ConflictCopy&, const ConflictCopy&) = default;
 };
 
@@ -86,9 +88,8 @@ QList<ConflictCopy> DayPageCopiesIn(const QString& monthFolderPath, const DateKe
 
 // Day pages whose bytes hold git's merge markers, as ConflictCopy entries of engine Git whose
 // path and original are the page itself.
-QList<ConflictCopy> GitConflictPages(const QString& root, const QStringList& pagePaths,
-                                     const QString& extension);
+QList<ConflictCopy> GitConflictPages(const QStringList& pagePaths, const QString& extension);
 
-// "2002/06/14" for a day page's copy, "2002/06" for a calendar page or sheet, the file name
-// for the others.
+// "2002/06/14" for a day page's copy, "2002/06" for a month sheet, the original's file name
+// for the others ("m_02_06.html": its name holds two digits of the year only).
 QString ConflictCopyLabel(const ConflictCopy& copy);

@@ -15,12 +15,14 @@ struct SiteConflictsResult {
     bool ok = true;
     QString error;             // what could not be kept or written, and why
     QStringList moved;         // the copies now in the History and gone from the folder
-    SiteRebuildResult rebuild; // run only when a copy moved, or when asked to
+    SiteRebuildResult rebuild; // run only when a copy moved or a month's pages arrived
 };
 
 // Called at start and whenever pages arrive while the window is open. copies: as
-// FindConflictCopies gives them (day pages among them are passed over). rebuildAnyway: make
-// the site again even without a made file's copy (pages arrived from elsewhere).
+// FindConflictCopies gives them (day pages among them are passed over). arrivedMonths: months
+// ("2002", "06") whose day pages came or went from elsewhere; their calendars (or sheets) and
+// their neighbours' are made again, and the feed. A month's calendar copy makes that month
+// again; a frame or top page's copy makes both again; a feed's copy the feed.
 SiteConflictsResult ResolveMadeFileConflicts(const SiteRebuild& job,
                                              const QList<ConflictCopy>& copies,
-                                             bool rebuildAnyway = false);
+                                             const QList<DateKey>& arrivedMonths = {});
