@@ -1,6 +1,7 @@
 #include "app/window.h"
 #include "book/bookcommand.h"
 #include "platform/programdir.h"
+#include "search/conflictscommand.h"
 #include "search/searchcommand.h"
 #include "search/searchindex.h"
 #include "search/sitecommand.h"
@@ -120,6 +121,11 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
         QStringLiteral("日記のある月のカレンダー（一枚型では月のページ）を、日記のページから"
                        "作り直します。変わるファイルだけを書きます。")));
     parser.addOption(QCommandLineOption(
+        QStringLiteral("conflicts"),
+        QStringLiteral("同期で生まれた日記の競合したコピー（と git の競合の印のあるページ）を、"
+                       "一つ一行「YYYY/MM/DD<TAB>コピー」で書き出します。あれば 1、なければ 0、"
+                       "エラーは 2 で終わります。日記フォルダには何も書きません。")));
+    parser.addOption(QCommandLineOption(
         QStringLiteral("check-site"),
         QStringLiteral("日記フォルダのページのリンクと画像をすべてたどり、開けないものを"
                        "「ページ<TAB>リンク<TAB>理由」で書き出します。すべて開ければ 0、"
@@ -158,6 +164,10 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
                               QFile::encodeName(target).constData()) == 1;
         };
         *exitCode = RunBookCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr, fitPhoto);
+        return true;
+    }
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--conflicts")); at > 0) {
+        *exitCode = RunConflictsCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr);
         return true;
     }
     if (arguments.indexOf(QStringLiteral("--check-site")) > 0) {

@@ -237,7 +237,9 @@ QList<ConflictCopy> DayPageCopiesIn(const QString& monthFolderPath, const DateKe
     return copies;
 }
 
-QList<ConflictCopy> FindConflictCopies(const DiaryFiles& files) {
+namespace {
+
+QList<ConflictCopy> findCopies(const DiaryFiles& files, bool dayPages) {
     const QString root = StripTrailingSeparator(files.root);
     const QString site = StripTrailingSeparator(files.diaryDir);
     const QString diary = DiaryFolderPath(root);
@@ -249,7 +251,8 @@ QList<ConflictCopy> FindConflictCopies(const DiaryFiles& files) {
         while (const dirent* entry = ::readdir(top)) {
             const char* n = entry->d_name;
             if (std::strlen(n) == 7 && n[4] == '_' && allDigits(n, 4) && allDigits(n + 5, 2)) {
-                months.emplace_back(n);
+                if (dayPages)
+                    months.emplace_back(n);
             } else if (MayBeConflictName(n)) {
                 if (auto copy = madeFileCopy(diary, QFile::decodeName(n), files.extension,
                                              files.frameName, diary == siteDiary, false))
@@ -312,6 +315,16 @@ QList<ConflictCopy> FindConflictCopies(const DiaryFiles& files) {
     std::sort(firstMade, made.end(),
               [](const ConflictCopy& a, const ConflictCopy& b) { return a.path < b.path; });
     return made;
+}
+
+} // namespace
+
+QList<ConflictCopy> FindConflictCopies(const DiaryFiles& files) {
+    return findCopies(files, true);
+}
+
+QList<ConflictCopy> FindMadeFileConflictCopies(const DiaryFiles& files) {
+    return findCopies(files, false);
 }
 
 QList<ConflictCopy> GitConflictPages(const QStringList& pagePaths, const QString& extension) {

@@ -81,6 +81,8 @@ struct DiaryFiles {
 // made files by path. Pages holding git markers are not found here (their names are right):
 // see GitConflictPages.
 QList<ConflictCopy> FindConflictCopies(const DiaryFiles& files);
+// The made files' copies only: no month folder is read.
+QList<ConflictCopy> FindMadeFileConflictCopies(const DiaryFiles& files);
 // The conflict copies among the names of one month folder "YYYY_MM" (as the search's walk
 // reads them): its day pages' copies, in name order.
 QList<ConflictCopy> DayPageCopiesIn(const QString& monthFolderPath, const DateKey& month,
