@@ -140,6 +140,9 @@ TEST(ConflictCopies, FoundInADiaryFolderWithWhatTheyAreCopiesOf) {
     QStringList kinds;
     for (const ConflictCopy& c : single)
         kinds << ConflictCopyLabel(c) + u" "_s + QString::number(int(c.kind));
-    EXPECT_EQ(kinds, (QStringList{u"2002/06/14 0"_s, u"2002/06 2"_s, u"Diary_Top.html 4"_s,
-                                  u"m_02_06.html 1"_s, u"atom.xml 5"_s, u"index.html 3"_s}));
+    EXPECT_EQ(kinds.join(u'|').toStdString(),
+              (QStringList{u"2002/06/14 0"_s, u"2002/06 2"_s, u"Diary_Top.html 4"_s,
+                           u"m_02_06.html 1"_s, u"atom.xml 5"_s, u"index.html 3"_s})
+                  .join(u'|')
+                  .toStdString());
 }

@@ -2,6 +2,7 @@
 
 #include "base/textfile.h"
 #include "diary/daypage.h"
+#include "diary/pagehistory.h"
 #include "fakes/filebytes.h"
 #include "web/siterebuild.h"
 
@@ -65,10 +66,14 @@ TEST(SiteConflicts, MadeFilesCopiesGoToTheHistoryAndTheFilesAreMadeAgain) {
     EXPECT_FALSE(QFile::exists(feedCopy));
     EXPECT_EQ(fileBytes(dayCopy), "laptop day\r\n");
     const PageHistory history(s.program.path());
-    EXPECT_EQ(treeSnapshot(history.folder() + u"/site"_s).values(),
-              (QList<QByteArray>{"<folder>", "<folder>", "laptop calendar\r\n", "laptop feed\n"}))
-        << treeSnapshot(history.folder()).keys().join(u' ').toStdString();
-
+    // Each under its file's name in the History, byte for byte.
+    const auto kept = treeSnapshot(history.folder() + u"/site"_s);
+    QStringList files;
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        if (it.value() != "dir")
+            files << it.key().section(u'/', 0, 0) + u'=' + QString::fromLatin1(it.value());
+    EXPECT_EQ(files,
+              (QStringList{u"atom.xml=laptop feed\n"_s, u"m_26_12.html=laptop calendar\r\n"_s}));
     const QByteArray calendar = fileBytes(s.path(u"Diary/m_26_12.html"_s));
     EXPECT_NE(calendar, homeCalendar);
     EXPECT_TRUE(calendar.contains("2026_12/12_02.html"));
