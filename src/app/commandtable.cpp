@@ -2,6 +2,7 @@
 
 #include "base/controlchars.h"
 #include "book/bookcommand.h"
+#include "search/conflictscommand.h"
 #include "search/sitecommand.h"
 
 #include <QCoreApplication>
@@ -178,6 +179,18 @@ const QList<CommandRow>& CommandRows() {
          u"0 すべて開けた、1 開けないものがあった、2 エラー"_s,
          [](const CommandCall& call) {
              return RunCheckSiteCommand(call.context.place(), call.context.out, call.context.err);
+         }},
+        {u"conflicts"_s,
+         {},
+         Words::None,
+         {},
+         {},
+         u"同期で生まれた日記の競合したコピー（と git の競合の印のあるページ）を、一つ一行"
+         "「YYYY/MM/DD<TAB>コピー」で書き出します。日記フォルダには何も書きません。"_s,
+         u"0 競合はない、1 競合がある、2 エラー"_s,
+         [](const CommandCall& call) {
+             return RunConflictsCommand({}, call.context.place(), call.context.out,
+                                        call.context.err);
          }},
         {u"help"_s,
          {u"-h"_s, u"-?"_s, u"--help-all"_s},

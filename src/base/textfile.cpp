@@ -236,11 +236,14 @@ int injected(WriteStep step, const QString& path) {
     return fault ? fault(step, path) : 0;
 }
 
-// A name beside the target that no other writer uses.
+// A name beside the target that no other writer uses, and that sync engines pass over while
+// it lives: "~syncthing~06_14.html.k3j9x.tmp". Syncthing takes names starting "~syncthing~"
+// for its own temporary files and never sends them; Nextcloud's and Dropbox's clients skip a
+// name starting with "~" and ending in ".tmp". No page, sheet or calendar name looks like it.
 QByteArray temporaryName(const QByteArray& target) {
     const int slash = target.lastIndexOf('/');
-    return target.left(slash + 1) + '.' + target.mid(slash + 1) + ".tmp" +
-           QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    return target.left(slash + 1) + "~syncthing~" + target.mid(slash + 1) + '.' +
+           QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
 }
 
 } // namespace

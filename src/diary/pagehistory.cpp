@@ -17,9 +17,14 @@ PageHistory::PageHistory(const QString& programDir)
     : m_folder(StripTrailingSeparator(programDir) + QStringLiteral("/History")) {}
 
 bool PageHistory::keepDay(const DateKey& key, const QByteArray& bytes, const QString& ext,
-                          const QDateTime& when, QString* error) const {
+                          const QDateTime& when, QString* error, QString* keptAt) const {
     return keep(m_folder + u'/' + MonthFolderName(key) + u'/' + key.month + u'_' + key.day, bytes,
-                ext, when, error);
+                ext, when, error, keptAt);
+}
+
+bool PageHistory::keepSiteFile(const QString& fileName, const QByteArray& bytes, const QString& ext,
+                               const QDateTime& when, QString* error, QString* keptAt) const {
+    return keep(m_folder + QStringLiteral("/site/") + fileName, bytes, ext, when, error, keptAt);
 }
 
 bool PageHistory::keepMonthSheet(const QString& year, const QString& month, const QByteArray& bytes,
@@ -29,7 +34,7 @@ bool PageHistory::keepMonthSheet(const QString& year, const QString& month, cons
 }
 
 bool PageHistory::keep(const QString& folder, const QByteArray& bytes, const QString& ext,
-                       const QDateTime& when, QString* error) const {
+                       const QDateTime& when, QString* error, QString* keptAt) const {
     if (!QDir().mkpath(folder)) {
         if (error)
             *error = textfile::reasonFor(errno ? errno : EACCES);
@@ -40,7 +45,11 @@ bool PageHistory::keep(const QString& folder, const QByteArray& bytes, const QSt
     QString path = stem + ext;
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = stem + u'_' + QString::number(n) + ext;
-    return textfile::writeBytes(path, bytes, error);
+    if (!textfile::writeBytes(path, bytes, error))
+        return false;
+    if (keptAt)
+        *keptAt = path;
+    return true;
 }
 
 QList<PageHistory::Version> PageHistory::dayVersions(const DateKey& key) const {

@@ -11,6 +11,7 @@
 // folder (never in the published diary folder), by day and time:
 //   History/2002_06/06_14/20261213-061530-123.html   a day page, or a dropped draft
 //   History/2002_06/sheet/20261213-061530-123.html   the month sheet
+//   History/site/m_02_06.html/20261213-061530-123.html  a made file's conflict copy
 // Nothing here is ever deleted by the program.
 class PageHistory {
 public:
@@ -19,11 +20,15 @@ public:
     QString folder() const { return m_folder; }
 
     // Keeps bytes as a version of the day; false (with the reason) when they could not be
-    // written whole, in which case the page must not be replaced.
+    // written whole, in which case the page must not be replaced. keptAt: the file written.
     bool keepDay(const DateKey& key, const QByteArray& bytes, const QString& ext,
-                 const QDateTime& when, QString* error = nullptr) const;
+                 const QDateTime& when, QString* error = nullptr, QString* keptAt = nullptr) const;
     bool keepMonthSheet(const QString& year, const QString& month, const QByteArray& bytes,
                         const QString& ext, const QDateTime& when, QString* error = nullptr) const;
+    // A made file of the site (calendar page, frame, top page, feed) by its file name.
+    bool keepSiteFile(const QString& fileName, const QByteArray& bytes, const QString& ext,
+                      const QDateTime& when, QString* error = nullptr,
+                      QString* keptAt = nullptr) const;
 
     struct Version {
         QString path;
@@ -34,7 +39,7 @@ public:
 
 private:
     bool keep(const QString& folder, const QByteArray& bytes, const QString& ext,
-              const QDateTime& when, QString* error) const;
+              const QDateTime& when, QString* error, QString* keptAt = nullptr) const;
 
     QString m_folder;
 };

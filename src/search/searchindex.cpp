@@ -1,6 +1,7 @@
 #include "search/searchindex.h"
 
 #include "base/textfile.h"
+#include "diary/conflictcopies.h"
 #include "diary/daypage.h"
 #include "diary/folderlayout.h"
 #include "diary/lookback.h"
@@ -200,7 +201,14 @@ int number(const char* s, int n) {
 
 // The day pages of one month folder "YYYY_MM" of the open folder top: "MM_DD" + ext, where
 // MM is the folder's month.
-void scanMonth(int top, const QByteArray& name, const QByteArray& ext, std::vector<Found>& found) {
+// The names that may be conflict copies, by month folder, as the walk meets them.
+struct CopyNames {
+    QByteArray month; // "YYYY_MM"
+    QStringList names;
+};
+
+void scanMonth(int top, const QByteArray& name, const QByteArray& ext, std::vector<Found>& found,
+               std::vector<CopyNames>& copies) {
     const char* m = name.constData();
     const int year = number(m, 4), monthNumber = number(m + 5, 2);
     const int fd = ::openat(top, m, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -214,6 +222,13 @@ void scanMonth(int top, const QByteArray& name, const QByteArray& ext, std::vect
     while (const dirent* day = ::readdir(days)) {
         const char* d = day->d_name;
         const std::size_t length = std::strlen(d);
+        // The same read of the folder's names finds its conflict copies.
+        if (length > 5 + std::size_t(ext.size()) && MayBeConflictName(d)) {
+            if (copies.empty() || copies.back().month != name)
+                copies.push_back({name, {}});
+            copies.back().names.append(QFile::decodeName(d));
+            continue;
+        }
         if (length != 5 + std::size_t(ext.size()) || d[2] != '_' || !digits(d, 2) ||
             !digits(d + 3, 2) || std::memcmp(d, m + 5, 2) != 0 ||
             std::memcmp(d + 5, ext.constData(), std::size_t(ext.size())) != 0)
@@ -230,9 +245,11 @@ void scanMonth(int top, const QByteArray& name, const QByteArray& ext, std::vect
     ::closedir(days);
 }
 
-// Every day page under root/Diary, sorted by date. The look at each file (its time and
-// size) is what costs; the month folders are shared out among a few threads.
-std::vector<Found> scanPages(const QString& root, const QString& extension) {
+// Every day page under root/Diary, sorted by date, and the conflict copies beside them. The
+// look at each file (its time and size) is what costs; the month folders are shared out
+// among a few threads.
+std::vector<Found> scanPages(const QString& root, const QString& extension,
+                             QList<ConflictCopy>* copiesFound = nullptr) {
     std::vector<Found> found;
     const QByteArray diary = QFile::encodeName(root + QStringLiteral("/Diary"));
     const QByteArray ext = QFile::encodeName(extension);
@@ -250,9 +267,11 @@ std::vector<Found> scanPages(const QString& root, const QString& extension) {
     }
     const int threads = months.size() < 24 ? 1 : 2;
     std::vector<std::vector<Found>> parts(static_cast<std::size_t>(threads));
+    std::vector<std::vector<CopyNames>> copyParts(static_cast<std::size_t>(threads));
     auto work = [&](int part) {
         for (std::size_t i = std::size_t(part); i < months.size(); i += std::size_t(threads))
-            scanMonth(::dirfd(top), months[i], ext, parts[std::size_t(part)]);
+            scanMonth(::dirfd(top), months[i], ext, parts[std::size_t(part)],
+                      copyParts[std::size_t(part)]);
     };
     std::vector<std::thread> helpers;
     for (int part = 1; part < threads; ++part)
@@ -265,6 +284,22 @@ std::vector<Found> scanPages(const QString& root, const QString& extension) {
         found.insert(found.end(), part.begin(), part.end());
     std::sort(found.begin(), found.end(),
               [](const Found& a, const Found& b) { return a.date < b.date; });
+    if (copiesFound) {
+        copiesFound->clear();
+        std::vector<CopyNames> all;
+        for (auto& part : copyParts)
+            all.insert(all.end(), part.begin(), part.end());
+        std::sort(all.begin(), all.end(),
+                  [](const CopyNames& a, const CopyNames& b) { return a.month < b.month; });
+        const QString diaryPath = QFile::decodeName(diary);
+        for (CopyNames& month : all) {
+            const QString name = QString::fromLatin1(month.month);
+            month.names.sort();
+            *copiesFound += DayPageCopiesIn(diaryPath + u'/' + name,
+                                            DateKey{name.first(4), name.sliced(5), QString()},
+                                            month.names, extension);
+        }
+    }
     return found;
 }
 
@@ -639,11 +674,16 @@ void SearchIndex::forget() {
 
 SearchIndex::Entry SearchIndex::readPage(quint32 date, qint64 mtime, qint64 size,
                                          qint64 ctime) const {
+    return readPath(pagePath(date), mtime, size, ctime);
+}
+
+SearchIndex::Entry SearchIndex::readPath(const QString& path, qint64 mtime, qint64 size,
+                                         qint64 ctime) const {
     Entry e;
     e.mtime = mtime;
     e.size = size;
     e.ctime = ctime;
-    const auto bytes = textfile::readBytes(pagePath(date));
+    const auto bytes = textfile::readBytes(path);
     if (!bytes)
         return e;
     const DayPageContent page = DayPageReader(PageLines(*bytes));
@@ -660,14 +700,15 @@ SearchIndex::Entry SearchIndex::readPage(quint32 date, qint64 mtime, qint64 size
 
 SearchIndex::Refresh SearchIndex::refresh(const std::function<void(int, int)>& progress) {
     Refresh result = loadFirst();
-    return bringUpTo(scanPages(m_root, m_extension), result, progress);
+    return bringUpTo(scanPages(m_root, m_extension, &m_copies), result, progress);
 }
 
 template <class Answer>
 Answer SearchIndex::refreshAndAsk(const std::function<Answer()>& ask, Refresh* refreshed) {
     // The pages are looked at while the index file is read and asked.
     std::vector<Found> pages;
-    std::thread scanner([&] { pages = scanPages(m_root, m_extension); });
+    QList<ConflictCopy> copies;
+    std::thread scanner([&] { pages = scanPages(m_root, m_extension, &copies); });
     Refresh result = loadFirst();
     Answer answer = ask();
     scanner.join();
@@ -678,7 +719,9 @@ Answer SearchIndex::refreshAndAsk(const std::function<Answer()>& ask, Refresh* r
     const bool rebuilt = result.rebuilt;
     result = bringUpTo(pages, result, {});
     result.rebuilt = rebuilt;
-    if (result.read > 0 || result.removed > 0)
+    const bool copiesChanged = copies != m_copies;
+    m_copies = std::move(copies);
+    if (result.read > 0 || result.removed > 0 || copiesChanged)
         answer = ask();
     if (refreshed)
         *refreshed = result;
@@ -875,8 +918,11 @@ QList<SearchHit> SearchIndex::search(const QStringList& words) const {
     // first; each takes the next run when it is done, so that neither waits for the other.
     constexpr std::size_t run = 512;
     const std::size_t count = m_entries.size();
-    if (count < 4 * run)
-        return searchDays(query, 0, count);
+    if (count < 4 * run) {
+        QList<SearchHit> hits = searchDays(query, 0, count);
+        addCopyHits(query, hits);
+        return hits;
+    }
     const std::size_t runs = (count + run - 1) / run;
     std::vector<QList<SearchHit>> found(runs);
     std::atomic<std::size_t> next = 0;
@@ -892,6 +938,7 @@ QList<SearchHit> SearchIndex::search(const QStringList& words) const {
     QList<SearchHit> hits;
     for (QList<SearchHit>& part : found)
         hits.append(std::move(part));
+    addCopyHits(query, hits);
     return hits;
 }
 
@@ -954,30 +1001,61 @@ QList<SearchHit> SearchIndex::searchDays(const Query& query, std::size_t from,
         const Entry& e = f.day->entry;
         if (!textsAsWritten(e))
             continue;
-        SearchHit hit;
-        hit.date = dateText(f.day->date);
-        hit.title = QString::fromUtf8(e.title);
-        hit.matches = f.matches;
-        // The first match in the body, if any, gives the line; else the body's first line.
-        const qsizetype bodyStart = e.folded.indexOf('\n') + 1;
-        qsizetype firstInBody = -1;
-        const char* text = e.folded.constData();
-        for (const QByteArray& needle : query.needles) {
-            const char* hit = findBytes(text + bodyStart, std::size_t(e.folded.size() - bodyStart),
-                                        needle.constData(), std::size_t(needle.size()));
-            const qsizetype at = hit ? hit - text : -1;
-            if (at >= 0 && (firstInBody < 0 || at < firstInBody))
-                firstInBody = at;
-        }
-        int line = 0;
-        if (firstInBody >= 0) {
-            for (qsizetype i = bodyStart; i < firstInBody; ++i)
-                line += e.folded[i] == '\n';
-        }
-        fillContext(hit, lineOf(e.body, line), query.words);
-        hits.append(std::move(hit));
+        hits.append(hitOf(query, f.day->date, e, f.matches));
     }
     return hits;
+}
+
+SearchHit SearchIndex::hitOf(const Query& query, quint32 date, const Entry& e, int matches) const {
+    SearchHit hit;
+    hit.date = dateText(date);
+    hit.title = QString::fromUtf8(e.title);
+    hit.matches = matches;
+    // The first match in the body, if any, gives the line; else the body's first line.
+    const qsizetype bodyStart = e.folded.indexOf('\n') + 1;
+    qsizetype firstInBody = -1;
+    const char* text = e.folded.constData();
+    for (const QByteArray& needle : query.needles) {
+        const char* hit = findBytes(text + bodyStart, std::size_t(e.folded.size() - bodyStart),
+                                    needle.constData(), std::size_t(needle.size()));
+        const qsizetype at = hit ? hit - text : -1;
+        if (at >= 0 && (firstInBody < 0 || at < firstInBody))
+            firstInBody = at;
+    }
+    int line = 0;
+    if (firstInBody >= 0) {
+        for (qsizetype i = bodyStart; i < firstInBody; ++i)
+            line += e.folded[i] == '\n';
+    }
+    fillContext(hit, lineOf(e.body, line), query.words);
+    return hit;
+}
+
+void SearchIndex::addCopyHits(const Query& query, QList<SearchHit>& hits) const {
+    for (const ConflictCopy& copy : m_copies) {
+        const QString date = copy.date.year + u'/' + copy.date.month + u'/' + copy.date.day;
+        const auto same = [&](const SearchHit& h) { return h.date == date; };
+        if (std::any_of(hits.cbegin(), hits.cend(), same))
+            continue;
+        const Entry e = readPath(copy.path, 0, 0, 0);
+        int matches = 0;
+        bool all = true;
+        for (const QByteArray& needle : query.needles) {
+            qsizetype at = 0;
+            const int n = countIn(e.folded, needle, &at);
+            all = all && n > 0;
+            matches += n;
+        }
+        if (!all)
+            continue;
+        const quint32 dateNumber = quint32(copy.date.year.toInt() * 10000 +
+                                           copy.date.month.toInt() * 100 + copy.date.day.toInt());
+        SearchHit hit = hitOf(query, dateNumber, e, matches);
+        // Newest first, as the other hits.
+        const auto at = std::find_if(hits.begin(), hits.end(),
+                                     [&](const SearchHit& h) { return h.date < hit.date; });
+        hits.insert(at, std::move(hit));
+    }
 }
 
 QByteArray SearchIndex::serialized() const {

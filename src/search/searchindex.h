@@ -1,5 +1,7 @@
 #pragma once
 
+#include "diary/conflictcopies.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -74,8 +76,13 @@ public:
     QList<IndexedDay> days(const std::function<bool(quint32)>& wanted, bool texts) const;
     // One day's page was written or removed by the program: reads it again now.
     void pageChanged(const QString& date);
-    // The days holding every word (folded, as SearchWords gives them), newest first.
+    // The days holding every word (folded, as SearchWords gives them), newest first. A day
+    // whose conflict copy (as the last look at the pages found it) holds them is found too,
+    // once: its own page's hit stands, or the copy's where the page lacks the words.
     QList<SearchHit> search(const QStringList& words) const;
+    // The conflict copies of day pages that the last look at the pages found, by date: the
+    // same read of each month folder's names that looks for changed pages.
+    const QList<ConflictCopy>& conflictCopies() const { return m_copies; }
     // Writes the index file when it changed since it was read; false, with the reason, when
     // it could not be written (the search still works).
     bool save(QString* error = nullptr);
@@ -131,6 +138,9 @@ private:
     Refresh bringUpTo(const std::vector<Found>& pages, Refresh result,
                       const std::function<void(int, int)>& progress);
     Entry readPage(quint32 date, qint64 mtime, qint64 size, qint64 ctime) const;
+    Entry readPath(const QString& path, qint64 mtime, qint64 size, qint64 ctime) const;
+    // A day's hit: its line around the first match, with the matches marked.
+    SearchHit hitOf(const Query& query, quint32 date, const Entry& e, int matches) const;
     QString pagePath(quint32 date) const;
     QByteArray serialized() const;
     bool fileChangedUnderUs() const;
@@ -139,6 +149,9 @@ private:
     void forget();
 
     QString m_root, m_extension, m_file;
+    QList<ConflictCopy> m_copies;
+    // The hits of search() in the pages of the conflict copies, days already hit left out.
+    void addCopyHits(const Query& query, QList<SearchHit>& hits) const;
     std::unique_ptr<QFile> m_mapped; // the index file, while its bytes are in use
     // Where the titles and bodies lie in the mapped file, read at once when many days match.
     const char* m_textsFrom = nullptr;

@@ -1,9 +1,11 @@
 #include "search/sitecommand.h"
 
 #include "base/controlchars.h"
+#include "diary/conflictcopies.h"
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
 #include "web/sitecheck.h"
+#include "web/siteconflicts.h"
 #include "web/siterebuild.h"
 
 #include <QDir>
@@ -25,6 +27,23 @@ int RunRebuildSiteCommand(const SearchPlace& place, std::FILE* out, std::FILE* e
     const Settings settings =
         ReadSettingsFile(place.programDir + u'/' + QLatin1String(SettingsFileName));
     SiteRebuild job = SiteRebuildOf(settings, place.programDir);
+    // A sync engine's copies of made files go to the History first; the files are made again
+    // below. Day pages' copies are the user's words: they stay, and are never linked.
+    const QList<ConflictCopy> made =
+        FindMadeFileConflictCopies({job.root, job.diaryDir, job.extension, job.frameName});
+    if (!made.isEmpty()) {
+        const SiteConflictsResult moved = ResolveMadeFileConflicts(job, made);
+        for (const QString& copy : moved.moved)
+            say(out,
+                QStringLiteral("以前の版に移しました: ") + QDir::toNativeSeparators(copy) + u'\n');
+        if (!moved.ok) {
+            say(err, QStringLiteral("zeruriru4: ") + moved.error + u'\n');
+            return 2;
+        }
+        for (const ConflictCopy& copy : made)
+            job.frameAndTopAgain = job.frameAndTopAgain || copy.kind == ConflictKind::FramePage ||
+                                   copy.kind == ConflictKind::TopPage;
+    }
     const SiteRebuildResult result = RebuildSite(job);
     for (const QString& file : result.written)
         say(out, QStringLiteral("書きました: ") + QDir::toNativeSeparators(file) + u'\n');

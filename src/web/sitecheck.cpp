@@ -1,6 +1,7 @@
 #include "web/sitecheck.h"
 
 #include "base/textfile.h"
+#include "diary/conflictcopies.h"
 #include "diary/daypage.h"
 #include "diary/folderlayout.h"
 #include "diary/pagetext.h"
@@ -8,8 +9,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -69,6 +74,20 @@ SiteCheckResult CheckSite(const QString& diaryDir, const QString& extension) {
     while (it.hasNext())
         pages.append(it.next());
     pages.sort();
+    // The day pages of each month ("2002_06" -> "2002_06/06_14.html"), to be met by their
+    // calendar's links.
+    QMap<QString, QSet<QString>> unlinkedDays;
+    const QString diary = site + QStringLiteral("/Diary/");
+    for (const QString& path : std::as_const(pages)) {
+        if (!path.startsWith(diary) || !path.endsWith(extension))
+            continue;
+        const QString relative = path.sliced(diary.size()); // "2002_06/06_14.html"
+        const QString month = relative.section(u'/', 0, 0), name = relative.section(u'/', 1);
+        if (month.size() == 7 && month[4] == u'_' && relative.count(u'/') == 1 &&
+            name.size() == 5 + extension.size() && name.first(2) == month.sliced(5) &&
+            name[2] == u'_' && name[3].isDigit() && name[4].isDigit())
+            unlinkedDays[month].insert(relative);
+    }
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
     static const QRegularExpression calendarName(QStringLiteral("^m_\\d{2}_\\d{2}$"));
@@ -128,6 +147,10 @@ SiteCheckResult CheckSite(const QString& diaryDir, const QString& extension) {
             }
             if (!month.isValid())
                 continue;
+            // A link of the calendar to one of its month's days: that day is linked.
+            if (const auto days = unlinkedDays.find(month.toString(u"yyyy_MM"_s));
+                days != unlinkedDays.end() && target.startsWith(diary))
+                days->remove(target.sliced(diary.size()));
             // The calendar's arrows lead to the next and the previous month, its day numbers
             // to their own day's page.
             const QString file = QFileInfo(target).fileName();
@@ -151,5 +174,27 @@ SiteCheckResult CheckSite(const QString& diaryDir, const QString& extension) {
             }
         }
     }
+    // Every day page its calendar does not link: under the calendar page as it is named.
+    for (auto it = unlinkedDays.cbegin(); it != unlinkedDays.cend(); ++it) {
+        QStringList days(it.value().cbegin(), it.value().cend());
+        days.sort();
+        const QString calendar =
+            u"Diary/"_s + CalendarPageName(it.key().first(4), it.key().sliced(5), extension);
+        for (const QString& day : std::as_const(days))
+            result.broken.append({calendar, day, sitecheck::DayNotLinked});
+    }
+    // Conflict copies anywhere under the site, pages or not (a feed's, a picture's).
+    QStringList copies;
+    QDirIterator all(site, QDir::Files, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString path = all.next();
+        if (MayBeConflictName(QFile::encodeName(all.fileName()).constData()))
+            if (const auto copy = ParseConflictName(all.fileName()))
+                copies.append(QDir(site).relativeFilePath(path) + u'\t' + copy->original);
+    }
+    copies.sort();
+    for (const QString& copy : std::as_const(copies))
+        result.broken.append(
+            {copy.section(u'\t', 0, 0), copy.section(u'\t', 1), sitecheck::ConflictCopy});
     return result;
 }

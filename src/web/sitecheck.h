@@ -6,7 +6,8 @@
 // サイトを確かめる: every link and picture of every page in the diary folder that points inside
 // the site is followed as a browser would follow it (its page's encoding and percent-encoding
 // taken into account), and each that leads nowhere is listed with why. The month arrows and
-// the day links of each calendar page must also lead where they say.
+// the day links of each calendar page must also lead where they say, and every day page must be
+// linked from its month's calendar page. Conflict copies under the site's folder are listed too.
 
 struct BrokenLink {
     QString page;   // relative to the diary folder, "Diary/m_02_06.html"
@@ -30,6 +31,12 @@ inline const QString Unescaped = QStringLiteral(
     "ファイル名の # ? または空白がエスケープされていません（ブラウザーは別の名前で読みます）");
 inline const QString WrongMonth = QStringLiteral("となりの月のカレンダーではありません");
 inline const QString WrongDay = QStringLiteral("その日の日記ではありません");
+// Not links: a conflict copy a sync engine left in the site (published, it shows an old
+// version to readers), listed with the file it is a copy of; a day page its month's calendar
+// does not link, listed under the calendar.
+inline const QString ConflictCopy =
+    QStringLiteral("同期で生まれた競合したコピーです（公開すると古い版が読まれます）");
+inline const QString DayNotLinked = QStringLiteral("カレンダーから開けない日記です");
 } // namespace sitecheck
 
 // extension: the day pages' (as the frame name gives it), for the calendar pages' names.

@@ -73,6 +73,8 @@ SiteRebuildResult RebuildSite(const SiteRebuild& job) {
         withPages.insert(QString::number(m.year.toInt()) + u'/' + m.month);
     for (qsizetype i = 0; i < months.size(); ++i) {
         const Month& m = months[i];
+        if (job.onlyMonths && !job.onlyMonths->contains(m.year + u'_' + m.month))
+            continue;
         if (job.progress)
             job.progress(int(i), int(months.size()), m.year + u'/' + m.month);
         if (job.singleSheet) {
@@ -103,7 +105,7 @@ SiteRebuildResult RebuildSite(const SiteRebuild& job) {
     if (!job.singleSheet && !months.isEmpty()) {
         // A site without its frame page opens on the newest month.
         const QString frame = FramePagePath(job.diaryDir, job.frameName);
-        if (!fileExists(frame) &&
+        if ((job.frameAndTopAgain || !fileExists(frame)) &&
             !put(frame,
                  pageBytes(FramePageWriter(job.frameTitle, months.last().year, months.last().month,
                                            job.extension)),
@@ -111,7 +113,8 @@ SiteRebuildResult RebuildSite(const SiteRebuild& job) {
             return result;
         const QString top =
             DiaryFolderPath(job.diaryDir) + QStringLiteral("/Diary_Top") + job.extension;
-        if (!fileExists(top) && !put(top, pageBytes(TopPageWriter(job.frameTitle)), false))
+        if ((job.frameAndTopAgain || !fileExists(top)) &&
+            !put(top, pageBytes(TopPageWriter(job.frameTitle)), false))
             return result;
     }
     if (IsFeedAddress(job.siteAddress) &&

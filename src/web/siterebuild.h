@@ -3,9 +3,11 @@
 #include "settings/settings.h"
 #include "web/monthsheet.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // サイトを作り直す: the published pages made again from the day pages on disk, after pages came
 // from elsewhere (a version put back, a backup, another editor, a sync). Every month that has
@@ -25,6 +27,12 @@ struct SiteRebuild {
     // The published site's address: its feed (atom.xml) is written too. Empty: no feed.
     QString siteAddress;
     int utcOffset = 0; // seconds east of UTC, for the feed's dates
+    // Only these months ("2002_06") are made again, when given; the frame and top pages as
+    // ever, the feed whole.
+    std::optional<QSet<QString>> onlyMonths;
+    // The frame and top pages made again even where they are there (a copy of one came from
+    // a sync): only when their bytes change.
+    bool frameAndTopAgain = false;
     // Called before each month: months done, months in all, the month ("2002/06").
     std::function<void(int done, int total, const QString& month)> progress;
 };

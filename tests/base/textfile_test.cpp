@@ -187,6 +187,32 @@ TEST(TextFile, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+// A synced diary folder: the file being written is named so that Syncthing (its own
+// "~syncthing~….tmp"), Nextcloud and Dropbox ("~….tmp") never send it to another computer.
+TEST(TextFile, TheTemporaryFileIsNamedSoSyncEnginesPassItOver) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    static QString folder;
+    static QStringList seen;
+    folder = dir.path();
+    seen.clear();
+    textfile::setWriteFaultForTesting([](textfile::WriteStep step, const QString&) {
+        if (step == textfile::WriteStep::Rename)
+            seen = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        return 0;
+    });
+    const bool written =
+        textfile::writeText(dir.filePath(QStringLiteral("06_14.html")), QStringLiteral("a"));
+    textfile::setWriteFaultForTesting(nullptr);
+    ASSERT_TRUE(written);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].startsWith(QStringLiteral("~syncthing~06_14.html.")))
+        << seen[0].toStdString();
+    EXPECT_TRUE(seen[0].endsWith(QStringLiteral(".tmp"))) << seen[0].toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("06_14.html")});
+}
+
 TEST(TextFile, AReadOnlyFileIsRefusedAndALinkIsWrittenThrough) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -106,5 +106,41 @@ TEST(SiteCheck, EachKindOfBrokenLinkIsListedWithWhy) {
                          u"Diary/m_02_06.html\tm_02_08.html\t"_s + sitecheck::WrongMonth,
                          u"Diary/m_02_06.html\t2002_06/06_15.html\t"_s + sitecheck::WrongDay,
                          u"Diary/utf8.html\t../pict/写真なし.jpg\t"_s + sitecheck::Missing,
+                         u"Diary/m_02_06.html\t2002_06/06_14.html\t"_s + sitecheck::DayNotLinked,
                      }));
+}
+
+// A sync engine's copies left in the site, and a day that arrived after its calendar was
+// made (the calendar that won the sync lacks it), or whose month has no calendar at all.
+TEST(SiteCheck, ConflictCopiesAndDaysTheCalendarDoesNotLinkAreListed) {
+    QTemporaryDir dir;
+    writeSite(dir.path());
+    const QString d = dir.path();
+    const QByteArray day = fileBytes(d + u"/Diary/2002_06/06_14.html"_s);
+    putBytes(d + u"/Diary/2002_06/06_20.html"_s, day);
+    putBytes(d + u"/Diary/2003_01/01_01.html"_s, day);
+    putBytes(d + u"/Diary/2002_06/06_14.sync-conflict-20261214-101112-ABCDEF7.html"_s, day);
+    putBytes(d + u"/Diary/m_02_06 (conflicted copy 2026-12-14 101112).html"_s,
+             fileBytes(d + u"/Diary/m_02_06.html"_s));
+    putBytes(d + u"/atom.sync-conflict-20261214-101112-ABCDEF7.xml"_s, "<feed/>");
+    putBytes(d + u"/Diary/2002_06/06_14 (conflict resolution notes).txt"_s, "mine");
+    // The presence note of another computer is hidden: never listed.
+    putBytes(d + u"/.zeruriru4-laptop.sync-conflict-20261214-101112-ABCDEF7"_s, "x");
+
+    const SiteCheckResult result = CheckSite(d, u".html"_s);
+    QStringList lines;
+    for (const BrokenLink& b : result.broken)
+        lines << BrokenLinkLine(b);
+    EXPECT_EQ(
+        lines,
+        (QStringList{
+            u"Diary/m_02_06.html\t2002_06/06_20.html\t"_s + sitecheck::DayNotLinked,
+            u"Diary/m_03_01.html\t2003_01/01_01.html\t"_s + sitecheck::DayNotLinked,
+            u"Diary/2002_06/06_14.sync-conflict-20261214-101112-ABCDEF7.html\t06_14.html\t"_s +
+                sitecheck::ConflictCopy,
+            u"Diary/m_02_06 (conflicted copy 2026-12-14 101112).html\tm_02_06.html\t"_s +
+                sitecheck::ConflictCopy,
+            u"atom.sync-conflict-20261214-101112-ABCDEF7.xml\tatom.xml\t"_s +
+                sitecheck::ConflictCopy,
+        }));
 }
