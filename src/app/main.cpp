@@ -1,5 +1,6 @@
 #include "app/window.h"
 #include "book/bookcommand.h"
+#include "import/importcommand.h"
 #include "platform/programdir.h"
 #include "search/searchcommand.h"
 #include "search/searchindex.h"
@@ -124,6 +125,13 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
         QStringLiteral("日記フォルダのページのリンクと画像をすべてたどり、開けないものを"
                        "「ページ<TAB>リンク<TAB>理由」で書き出します。すべて開ければ 0、"
                        "開けないものがあれば 1、エラーは 2 で終わります。")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("import"),
+        QStringLiteral("dayone|jrnl|rednotebook|almanah|text パス [--existing append|skip] "
+                       "[--dry-run] ほかの日記を読み込みます。日記のある日は書き足す（append）か"
+                       "そのまま（skip）で、上書きはしません。--dry-run は「YYYY/MM/DD<TAB>"
+                       "new|append|skip<TAB>タイトル」を書き出すだけで何も書きません。"
+                       "書けば 0、読み込むものがなければ 1、エラーは 2 で終わります。")));
     parser.addPositionalArgument(QStringLiteral("言葉…"), QStringLiteral("--search で探す言葉"),
                                  QStringLiteral("[--search 言葉…]"));
     const QStringList arguments = QCoreApplication::arguments();
@@ -170,6 +178,10 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
     }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--export-text")); at > 0) {
         *exitCode = RunExportTextCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr);
+        return true;
+    }
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--import")); at > 0) {
+        *exitCode = RunImportCommand(arguments.mid(at + 1), placeOfIndex(), stdout, stderr);
         return true;
     }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--on-this-day")); at > 0) {
