@@ -12,13 +12,37 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
 QByteArray pageBytes(const QString& text) {
     return textfile::encode(text) + "\r\n";
 }
+
+// Puts on the disk everything written to the file system of folder so far; false, with the
+// reason, when it could not.
+bool syncFolder(const QString& folder, QString* error) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+    const int why = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        *error = QStringLiteral("書いたファイルをディスクに書き込めませんでした: ") +
+                 QDir::toNativeSeparators(folder) + u'\n' + textfile::reasonFor(why);
+    return synced;
+}
+
+// New pages and photos are written whole (a temporary file renamed), and put on the disk
+// together every so many days and at the end, rather than one sync each: thousands of days
+// come in within seconds. A page that replaces one is synced on its own, its old version
+// kept in the history first.
+constexpr int daysPerSync = 256;
 
 // The calendar pages (or month sheets) of the months the import wrote, and the calendar
 // pages of their neighbours whose arrows now lead to them; then the feed. Only files whose
@@ -40,7 +64,9 @@ bool updateSite(const SiteRebuild& job, const std::map<QDate, bool>& months, Imp
                 QDir::toNativeSeparators(path) + u'\n' + error;
             return false;
         }
-        if (!textfile::writeBytes(path, bytes, &error)) {
+        // Calendar pages, sheets and the feed are made from the day pages again at any time:
+        // written whole, and put on the disk together at the end.
+        if (!textfile::writeBytes(path, bytes, &error, textfile::Durability::Cache)) {
             result->error = QStringLiteral("ファイルを書き込めませんでした。\n") +
                             QDir::toNativeSeparators(path) + u'\n' + error;
             return false;
@@ -86,6 +112,11 @@ bool updateSite(const SiteRebuild& job, const std::map<QDate, bool>& months, Imp
         if (!put(path, FeedOf(job), false, QDate()))
             return false;
     }
+    QString error;
+    if (!result->siteWritten.isEmpty() && !syncFolder(job.diaryDir, &error)) {
+        result->error = error;
+        return false;
+    }
     return true;
 }
 
@@ -99,6 +130,8 @@ ImportResult RunImport(const ImportPlan& plan, const ImportTarget& target,
     const QString pictureFolder = target.site.diaryDir + u'/' + target.page.pictureDir;
     const QDateTime now = QDateTime::currentDateTime();
     std::map<QDate, bool> months;
+    QList<QDate> pending; // written, not yet known to be on the disk
+    int unsynced = 0;
     const int total = int(plan.days.size());
     bool failed = false;
     for (int i = 0; i < total; ++i) {
@@ -153,7 +186,8 @@ ImportResult RunImport(const ImportPlan& plan, const ImportTarget& target,
                 failed = true;
                 break;
             }
-            if (!textfile::writeBytes(pictureFolder + u'/' + name, *bytes, &error)) {
+            if (!textfile::writeBytes(pictureFolder + u'/' + name, *bytes, &error,
+                                      textfile::Durability::Cache)) {
                 result.error = QStringLiteral("写真をコピーできませんでした。\n") +
                                QDir::toNativeSeparators(pictureFolder + u'/' + name) + u'\n' +
                                error;
@@ -172,15 +206,40 @@ ImportResult RunImport(const ImportPlan& plan, const ImportTarget& target,
             break;
         }
         QDir().mkpath(MonthFolderPath(target.site.root, key));
-        if (!textfile::writeBytes(path, pageBytes(DayPageWriter(*entry, target.page)), &error)) {
+        if (!textfile::writeBytes(path, pageBytes(DayPageWriter(*entry, target.page)), &error,
+                                  exists ? textfile::Durability::Synced
+                                         : textfile::Durability::Cache)) {
             result.error = QStringLiteral("ファイルを書き込めませんでした。\n") +
                            QDir::toNativeSeparators(path) + u'\n' + error;
             failed = true;
             break;
         }
         exists ? ++result.appendedDays : ++result.newDays;
-        result.written.append(day.date);
         months[QDate(day.date.year(), day.date.month(), 1)] = true;
+        pending.append(day.date);
+        if (++unsynced >= daysPerSync) {
+            if (!syncFolder(target.site.root, &error)) {
+                result.error = error;
+                failed = true;
+                break;
+            }
+            result.written.append(pending);
+            pending.clear();
+            unsynced = 0;
+        }
+    }
+    // A day is said written once it is on the disk.
+    if (unsynced > 0 || !pending.isEmpty()) {
+        QString error;
+        const bool synced =
+            syncFolder(target.site.root, &error) &&
+            (target.site.diaryDir == target.site.root || syncFolder(target.site.diaryDir, &error));
+        if (synced) {
+            result.written.append(pending);
+        } else if (!failed) {
+            result.error = error;
+            failed = true;
+        }
     }
     if (progress && !result.cancelled && !failed)
         progress(total, total, QDate());

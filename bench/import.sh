@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Times the whole import command on a Day One export of 10,000 entries over 30 years
+# (Japanese text, some days with two entries, tags, weathers, a photo every 50th entry):
+# its preview (--dry-run) and the import into an empty diary, then the same again (nothing
+# to add). Wall-clock seconds of the real executable, best of RUNS.
+# Usage: bench/import.sh build/src/zeruriru4 [RUNS]
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: $0 path/to/zeruriru4 [runs]" >&2; exit 2; }
+exe=$(realpath "$1")
+runs=${2:-3}
+work=$(mktemp -d "${TMPDIR:-/tmp}/zeruriru4-import-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/program" "$work/export/photos"
+cp "$exe" "$work/program/zeruriru4"
+python3 - "$work/export" <<'PY'
+import datetime, json, random, sys
+folder = sys.argv[1]
+random.seed(7)
+start = datetime.datetime(1996, 1, 1, 0, 0, tzinfo=datetime.timezone.utc)
+span = 30 * 365 * 24 * 3600
+weathers = ["Sunny", "Cloudy", "Rain", "Snow", "Partly Cloudy", "Fog"]
+words = "今日は朝から雨が降っていた。駅まで歩いて、電車で会社へ行った。昼は同僚と蕎麦を食べた。"
+entries = []
+for n in range(10000):
+    when = start + datetime.timedelta(seconds=random.randrange(span))
+    e = {"uuid": f"E{n}", "creationDate": when.strftime("%Y-%m-%dT%H:%M:%SZ"),
+         "timeZone": "Asia/Tokyo", "tags": ["日記", f"年{when.year}"],
+         "weather": {"conditionsDescription": random.choice(weathers)},
+         "text": f"# {n} 番目の日\n\n" + "\n".join(words for _ in range(1 + n % 6)) +
+                 ("\n\n𠮟られた。" if n % 97 == 0 else "")}
+    if n % 50 == 0:
+        md5 = f"{n:032x}"
+        open(f"{folder}/photos/{md5}.png", "wb").write(b"\x89PNG\r\n\x1a\n" + bytes(n % 251 for _ in range(2000)))
+        e["photos"] = [{"identifier": f"P{n}", "md5": md5, "type": "png"}]
+        e["text"] += f"\n\n![](dayone-moment://P{n})"
+    entries.append(e)
+json.dump({"metadata": {"version": "1.0"}, "entries": entries},
+          open(f"{folder}/Journal.json", "w"), ensure_ascii=False)
+PY
+best() { # LABEL COMMAND...: the fastest of $runs, seconds
+  local label=$1 fastest="" t
+  shift
+  for _ in $(seq "$runs"); do
+    [ "$label" != import ] || { rm -rf "$work/diary"; mkdir -p "$work/diary"; rm -rf "$work/program/History" "$work/program/search.idx"; }
+    t=$( { /usr/bin/time -f %e "$@" >/dev/null 2>"$work/err.txt"; } 2>&1; tail -n 1 "$work/err.txt")
+    fastest=$(printf '%s\n%s\n' "$fastest" "$t" | grep -v '^$' | sort -g | head -n 1)
+  done
+  printf '%-28s %6.2f s\n' "$label" "$fastest"
+}
+mkdir -p "$work/diary"
+printf '[Kovrane4]\r\nDiaryDir=%s\r\nPhotoDiary=1\r\nTitleDraw=1\r\n' "$work/diary" >"$work/program/kovrane4.ini"
+echo "10,000 Day One entries over 30 years ($(du -sh "$work/export/Journal.json" | cut -f1) of JSON)"
+best "preview (--dry-run)" "$work/program/zeruriru4" --import dayone "$work/export" --dry-run
+best import "$work/program/zeruriru4" --import dayone "$work/export"
+echo "$(find "$work/diary/Diary" -name '??_??.html' | wc -l) day pages, $(find "$work/diary/Diary" -name 'm_*' | wc -l) calendar pages, $(ls "$work/diary/pict" | wc -l) photos"
+best "import again (nothing new)" "$work/program/zeruriru4" --import dayone "$work/export"
