@@ -362,6 +362,22 @@ TEST_F(ImportTest, ACancelLeavesEveryDayWholeAndSaysWhichWereWritten) {
     EXPECT_FALSE(calendar.contains(u"2026_12/12_03.html"_s));
 }
 
+TEST_F(ImportTest, APageWrittenAfterThePreviewIsLeftAsItIs) {
+    const ImportRead source = ReadDayOne(fixtures + u"/dayone"_s);
+    const ImportPlan plan =
+        PlanImport(source.entries, ImportKind::DayOne, target(), ExistingDays::Append);
+    ASSERT_EQ(plan.count(DayAction::New), 2);
+    // Saved in the window while the preview was shown.
+    writePage({u"2026/12/15"_s, u"あとから書いた日"_s, u"自分の言葉"_s, QString(), QString()});
+    const QByteArray own = fileBytes(page(u"2026/12/15"_s));
+    const ImportResult result = RunImport(plan, target());
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.newDays, 1);
+    EXPECT_EQ(result.skippedDays, 1);
+    EXPECT_EQ(result.written, QList<QDate>{QDate(2026, 12, 14)});
+    EXPECT_EQ(fileBytes(page(u"2026/12/15"_s)), own);
+}
+
 // ---- markup and encodings ---------------------------------------------------------------------
 
 TEST(ImportText, MarkupBecomesTheWordsAReaderSees) {
