@@ -37,18 +37,23 @@ for n in range(10000):
 json.dump({"metadata": {"version": "1.0"}, "entries": entries},
           open(f"{folder}/Journal.json", "w"), ensure_ascii=False)
 PY
-best() { # LABEL COMMAND...: the fastest of $runs, seconds
-  local label=$1 fastest="" t
+# best LABEL COMMAND...: the fastest of $runs by wall-clock seconds, with the CPU seconds
+# (user + system) of that run; on a loaded machine the CPU time is the steadier figure.
+best() {
+  local label=$1 fastest="" wall user sys
   shift
   for _ in $(seq "$runs"); do
     [ "$label" != import ] || { rm -rf "$work/diary"; mkdir -p "$work/diary"; rm -rf "$work/program/History" "$work/program/search.idx"; }
-    t=$( { /usr/bin/time -f %e "$@" >/dev/null 2>"$work/err.txt"; } 2>&1; tail -n 1 "$work/err.txt")
-    fastest=$(printf '%s\n%s\n' "$fastest" "$t" | grep -v '^$' | sort -g | head -n 1)
+    /usr/bin/time -o "$work/time.txt" -f '%e %U %S' "$@" >/dev/null 2>"$work/err.txt" || true
+    read -r wall user sys <"$work/time.txt"
+    fastest=$(printf '%s\n%s %s\n' "$fastest" "$wall" "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" | grep -v '^$' | sort -g | head -n 1)
   done
-  printf '%-28s %6.2f s\n' "$label" "$fastest"
+  read -r wall cpu <<<"$fastest"
+  printf '%-28s %6.2f s wall, %5.2f s CPU\n' "$label" "$wall" "$cpu"
 }
 mkdir -p "$work/diary"
 printf '[Kovrane4]\r\nDiaryDir=%s\r\nPhotoDiary=1\r\nTitleDraw=1\r\n' "$work/diary" >"$work/program/kovrane4.ini"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 echo "10,000 Day One entries over 30 years ($(du -sh "$work/export/Journal.json" | cut -f1) of JSON)"
 best "preview (--dry-run)" "$work/program/zeruriru4" --import dayone "$work/export" --dry-run
 best import "$work/program/zeruriru4" --import dayone "$work/export"

@@ -82,6 +82,11 @@ TEST_F(ImportDialogTest, ThePreviewShowsWhatWillHappenAndTheImportShowsInTheCale
     auto* existing = in<QComboBox>(dialog, "ImportExisting");
     existing->setCurrentIndex(1);
     EXPECT_EQ(days->topLevelItem(1)->text(1), u"そのまま"_s);
+    // Day by day: a double click turns the day to being added to, and back.
+    emit days->itemDoubleClicked(days->topLevelItem(1), 1);
+    EXPECT_EQ(days->topLevelItem(1)->text(1), u"書き足す"_s);
+    emit days->itemDoubleClicked(days->topLevelItem(1), 1);
+    EXPECT_EQ(days->topLevelItem(1)->text(1), u"そのまま"_s);
     const QColor monday = backOf("Label11_8"), wednesday = backOf("Label11_10");
     EXPECT_NE(monday, wednesday);
 
