@@ -2,6 +2,7 @@
 
 #include "base/controlchars.h"
 #include "book/bookcommand.h"
+#include "import/importcommand.h"
 #include "search/conflictscommand.h"
 #include "search/sitecommand.h"
 
@@ -192,6 +193,28 @@ const QList<CommandRow>& CommandRows() {
              return RunConflictsCommand({}, call.context.place(), call.context.out,
                                         call.context.err);
          }},
+        {u"import"_s,
+         {},
+         Words::Two,
+         u"種類 パス"_s,
+         {{u"existing"_s, u"append|skip"_s,
+           u"日記のある日に、その日の本文の下に足す（append、ふだん）か、飛ばす（skip）か"_s},
+          {u"dry-run"_s,
+           {},
+           u"何も書かずに、一日一行「YYYY/MM/DD<TAB>new|append|skip<TAB>"
+           "タイトル」で書き出す"_s}},
+         u"ほかの日記（種類は dayone、jrnl、rednotebook、almanah、text のどれか）を読み込み"
+         "ます。日記のある日を書き換えることはありません。"_s,
+         u"0 読み込んだ、1 読み込むものがなかった、2 エラー"_s,
+         [](const CommandCall& call) {
+             QStringList arguments = call.words;
+             if (call.has(u"existing"_s))
+                 arguments.append(u"--existing="_s + call.options.value(u"existing"_s));
+             if (call.has(u"dry-run"_s))
+                 arguments.append(u"--dry-run"_s);
+             return RunImportCommand(arguments, call.context.place(), call.context.out,
+                                     call.context.err);
+         }},
         {u"help"_s,
          {u"-h"_s, u"-?"_s, u"--help-all"_s},
          Words::None,
@@ -306,12 +329,13 @@ int runRow(const CommandRow& row, const QStringList& arguments, qsizetype at,
                               u"一度に使えるコマンドは一つです: "_s + name + u" と "_s + a);
             return refuse(context, name + u" では使えない言葉です: "_s + a);
         }
-        const qsizetype room = row.words == Words::None ? 0 : 1;
+        const qsizetype room = row.words == Words::None ? 0 : row.words == Words::Two ? 2 : 1;
         if (call.words.size() >= room)
             return refuse(context, name + u" では使えない言葉です: "_s + a);
         call.words.append(a);
     }
-    if (row.words == Words::One && call.words.isEmpty())
+    if ((row.words == Words::One && call.words.isEmpty()) ||
+        (row.words == Words::Two && call.words.size() < 2))
         return refuse(context, name + u" の後に "_s + row.wordsName + u" を指定してください。"_s);
     return row.run(call);
 }

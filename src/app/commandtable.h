@@ -19,7 +19,7 @@
 // Adding a command is adding a row to CommandRows() in commandtable.cpp:
 //   {"name",                      // typed as --name
 //    {"-n"},                      // other spellings, often none
-//    Words::None / Optional / One / Rest, "言葉…",  // the words after it (Rest: every word
+//    Words::None / Optional / One / Two / Rest, "言葉…",  // the words after it (Rest: every word
 //                                 // that follows, "-" ones too), their name in the help
 //    {{"from", "YYYY/MM/DD", "その日から"}, {"force", "", "…"}},  // its options: a value's
 //                                 // name, or empty for one that is given alone
@@ -49,7 +49,7 @@ struct CommandCall {
     bool has(const QString& option) const { return options.contains(option); }
 };
 
-enum class Words { None, Optional, One, Rest };
+enum class Words { None, Optional, One, Two, Rest };
 
 struct CommandOption {
     QString name;  // typed as --name

@@ -22,6 +22,7 @@
 #include "ui/controlvalues.h"
 #include "ui/designcontrols.h"
 #include "ui/entryeditor.h"
+#include "ui/import/importdialog.h"
 #include "ui/lookback.h"
 #include "ui/outputpanel.h"
 #include "ui/settingspanel.h"
@@ -228,6 +229,25 @@ void MainWindow::showBook() {
     m_bookDialog->show();
     m_bookDialog->raise();
     m_bookDialog->activateWindow();
+}
+
+void MainWindow::showImport() {
+    if (!m_importDialog) {
+        m_importDialog = new ImportDialog(this, m_shell, m_prompts);
+        // The days written show in the calendar, the search and the entry's status at once.
+        connect(m_importDialog, &ImportDialog::imported, this, [this](const QList<QDate>& days) {
+            for (const QDate& day : days)
+                if (m_search)
+                    m_search->pageChanged(day.toString(QStringLiteral("yyyy/MM/dd")));
+            FillCalendar(m_shownMonth.left(4), m_shownMonth.right(2));
+            refreshLookBack();
+            updateEntryStatus(m_selectedDate);
+        });
+    }
+    m_importDialog->setTarget({siteRebuildJob(), pageSettings()});
+    m_importDialog->show();
+    m_importDialog->raise();
+    m_importDialog->activateWindow();
 }
 
 SiteRebuild MainWindow::siteRebuildJob() const {
@@ -857,6 +877,9 @@ void MainWindow::lookBackMenu(QWidget* under) {
     QAction* check = menu->addAction(QStringLiteral("サイトを確かめる…"));
     check->setObjectName(QStringLiteral("LookBackCheckSite"));
     connect(check, &QAction::triggered, this, [this] { checkSite(); });
+    QAction* import = menu->addAction(QStringLiteral("ほかの日記を読み込む…"));
+    import->setObjectName(QStringLiteral("LookBackImport"));
+    connect(import, &QAction::triggered, this, [this] { showImport(); });
     menu->popup(under ? under->mapToGlobal(QPoint(0, under->height())) : QCursor::pos());
 }
 

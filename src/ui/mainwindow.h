@@ -12,6 +12,7 @@
 class BackgroundWriter;
 class SameDayWindow;
 class BookDialog;
+class ImportDialog;
 class SiteCheckWindow;
 struct SiteRebuild;
 class SearchDialog;
@@ -90,6 +91,8 @@ public:
     // "日記を本にする" (Ctrl+P): a month, a year, a period or the days a search found, as a
     // book or as plain text.
     void showBook();
+    // ほかの日記を読み込む.
+    void showImport();
     // "サイトを作り直す" (Ctrl+Shift+R): every month's calendar page or month sheet made again
     // from the day pages on disk; the figures are said at the end. False when a file could
     // not be written (the user has been told).
@@ -103,6 +106,7 @@ public:
     void checkSite();
     SiteCheckWindow* siteCheckWindow() const { return m_siteCheck; }
     BookDialog* bookDialog() const { return m_bookDialog; }
+    ImportDialog* importDialog() const { return m_importDialog; }
     void MakeCa(const QString& year, const QString& month);
     void MakeFm(const QString& title, const QString& year, const QString& month,
                 const QString& fmName);
@@ -267,6 +271,7 @@ private:
     SameDayWindow* m_sameDay = nullptr;
     YearWindow* m_yearWindow = nullptr;
     BookDialog* m_bookDialog = nullptr;
+    ImportDialog* m_importDialog = nullptr;
     SiteCheckWindow* m_siteCheck = nullptr;
     QTimer* m_draftTimer;
     QTimer* m_countTimer; // the 文字数 in the status bar, a moment after typing
