@@ -32,6 +32,17 @@ DiaryProgram::DiaryProgram(MainWindow& window, const QString& programDir, Prompt
     m_topicTimer->setSingleShot(true);
     m_topicTimer->setInterval(1000);
     connect(m_topicTimer, &QTimer::timeout, this, &DiaryProgram::writeTopicsBehind);
+    // A write while the program runs is said when it fails, on the window's thread; the
+    // shutdown's own write says its failures in the close box.
+    m_topicWriter->setDone([this](bool ok, const QString& error) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, ok, error] {
+                if (!m_shutDown)
+                    m_window.topicsWritten(ok, topicPath(), error);
+            },
+            Qt::QueuedConnection);
+    });
     connect(&window, &MainWindow::topicsChanged, this, &DiaryProgram::topicsChanged);
     connect(&window, &MainWindow::closing, this, [this] { shutDown(); });
     connect(&window, &MainWindow::settingsChanged, this, [this] { writeSettings(); });

@@ -10,6 +10,11 @@
 namespace {
 
 const QString timeFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
+const QString unsavedMark = QStringLiteral("-unsaved");
+
+QString dayFolder(const QString& history, const DateKey& key) {
+    return history + u'/' + MonthFolderName(key) + u'/' + key.month + u'_' + key.day;
+}
 
 } // namespace
 
@@ -18,8 +23,12 @@ PageHistory::PageHistory(const QString& programDir)
 
 bool PageHistory::keepDay(const DateKey& key, const QByteArray& bytes, const QString& ext,
                           const QDateTime& when, QString* error, QString* keptAt) const {
-    return keep(m_folder + u'/' + MonthFolderName(key) + u'/' + key.month + u'_' + key.day, bytes,
-                ext, when, error, keptAt);
+    return keep(dayFolder(m_folder, key), bytes, ext, when, error, keptAt);
+}
+
+bool PageHistory::keepUnsavedDay(const DateKey& key, const QByteArray& bytes, const QString& ext,
+                                 const QDateTime& when, QString* error) const {
+    return keep(dayFolder(m_folder, key), bytes, ext, when, error, nullptr, unsavedMark);
 }
 
 bool PageHistory::keepSiteFile(const QString& fileName, const QByteArray& bytes, const QString& ext,
@@ -34,14 +43,15 @@ bool PageHistory::keepMonthSheet(const QString& year, const QString& month, cons
 }
 
 bool PageHistory::keep(const QString& folder, const QByteArray& bytes, const QString& ext,
-                       const QDateTime& when, QString* error, QString* keptAt) const {
+                       const QDateTime& when, QString* error, QString* keptAt,
+                       const QString& mark) const {
     if (!QDir().mkpath(folder)) {
         if (error)
             *error = textfile::reasonFor(errno ? errno : EACCES);
         return false;
     }
     // Two versions within one millisecond each keep a name of their own.
-    const QString stem = folder + u'/' + when.toString(timeFormat);
+    const QString stem = folder + u'/' + when.toString(timeFormat) + mark;
     QString path = stem + ext;
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = stem + u'_' + QString::number(n) + ext;
@@ -53,13 +63,15 @@ bool PageHistory::keep(const QString& folder, const QByteArray& bytes, const QSt
 }
 
 QList<PageHistory::Version> PageHistory::dayVersions(const DateKey& key) const {
-    const QDir dir(m_folder + u'/' + MonthFolderName(key) + u'/' + key.month + u'_' + key.day);
+    const QDir dir(dayFolder(m_folder, key));
     QList<Version> versions;
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {
         const QDateTime time =
             QDateTime::fromString(info.completeBaseName().left(timeFormat.size()), timeFormat);
         if (time.isValid())
-            versions.append({info.filePath(), time});
+            versions.append(
+                {info.filePath(), time,
+                 info.completeBaseName().mid(timeFormat.size()).startsWith(unsavedMark)});
     }
     // Newest first; within one millisecond, the later numbered name first.
     std::sort(versions.begin(), versions.end(), [](const Version& a, const Version& b) {

@@ -23,6 +23,10 @@ public:
     // corner on the screen, in twips.
     virtual QString input(const QString& prompt, const QString& caption, const QString& preset,
                           std::optional<QPoint> position = std::nullopt) = 0;
+    // A box that waits for nobody: shown beside the window while the keyboard stays where it
+    // is, for what goes wrong while the user types (a draft that cannot be written). The user
+    // closes it when read.
+    virtual void notify(const QString& text, const QString& caption, Icon icon) = 0;
 
     // The combinations the program uses.
     Button notice(const QString& text, const QString& caption) {

@@ -3,6 +3,7 @@
 #include "base/twips.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QInputDialog>
 
 using namespace Qt::StringLiterals;
@@ -118,6 +119,22 @@ Prompts::Button QtPrompts::message(const QString& text, const QString& caption, 
     const auto box = makeMessageBox(text, caption, icon, buttons, defaultButton, m_parent);
     const auto pressed = QMessageBox::StandardButton(box->exec());
     return answerOf(pressed, buttons);
+}
+
+void QtPrompts::notify(const QString& text, const QString& caption, Icon icon) {
+    QMessageBox* box =
+        makeMessageBox(text, caption, icon, Buttons::Ok, Button::Ok, m_parent).release();
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    // The keys being typed go on into the field that has them, never to the box's OK; where
+    // the desktop activates every window shown, the typing window is made active again.
+    QPointer<QWidget> typing = QApplication::focusWidget();
+    box->show();
+    if (typing) {
+        typing->activateWindow();
+        typing->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QString QtPrompts::input(const QString& prompt, const QString& caption, const QString& preset,

@@ -22,6 +22,7 @@ public:
                    Button defaultButton) override;
     QString input(const QString& prompt, const QString& caption, const QString& preset,
                   std::optional<QPoint> position = std::nullopt) override;
+    void notify(const QString& text, const QString& caption, Icon icon) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -185,13 +186,31 @@ BookDialog::BookDialog(QWidget* owner, Shell& shell, Prompts& prompts)
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_close);
 
+    // The dialog keeps its size whatever is said: the status line scrolls in three lines of
+    // its own, the progress bar and the message list keep their place while hidden, so the
+    // buttons never move under the pointer.
+    auto* statusArea = new QScrollArea(this);
+    statusArea->setObjectName(QStringLiteral("BookStatusArea"));
+    statusArea->setWidget(m_status);
+    statusArea->setWidgetResizable(true);
+    statusArea->setFrameShape(QFrame::NoFrame);
+    statusArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    statusArea->setFixedHeight(m_status->fontMetrics().lineSpacing() * 3 + 4);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_messages->setFixedHeight(m_messages->fontMetrics().lineSpacing() * 6 +
+                               2 * m_messages->frameWidth() + 8);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_progress, m_messages}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     auto* all = new QVBoxLayout(this);
     all->addWidget(what);
     all->addWidget(how);
     all->addWidget(m_perYear);
-    all->addWidget(m_status);
+    all->addWidget(statusArea);
     all->addWidget(m_progress);
-    all->addWidget(m_messages, 1);
+    all->addWidget(m_messages);
     all->addLayout(buttons);
 
     for (QRadioButton* r : {m_month, m_year, m_period, m_searchDays})

@@ -88,20 +88,42 @@ void MainWindow::draftWritten(bool ok, const QString& error) {
     if (ok) {
         if (m_draftFailing) {
             m_draftFailing = false;
-            m_statusBar->setWarning(QString());
+            m_statusBar->setWarning(StatusBar::Warning::Draft, QString());
         }
         return;
     }
-    // Said once, when the writes start failing; each change tries again.
+    // Said once, when the writes start failing; each change tries again. The user is typing:
+    // the notice waits beside the window and the keys go on into the editor.
     if (m_draftFailing)
         return;
     m_draftFailing = true;
-    m_statusBar->setWarning(QStringLiteral("下書きを保存できません：") + error);
-    m_prompts.stop(QStringLiteral("書きかけの日記の下書きを保存できませんでした。\n") +
-                       QDir::toNativeSeparators(m_programDir) + QStringLiteral("\n") + error +
-                       QStringLiteral("\n空きを作るまで、強制終了やログアウトで書きかけの日記が"
-                                      "失われます。下書きは変更のたびに書き直します。"),
-                   QStringLiteral("注意！！"));
+    m_statusBar->setWarning(StatusBar::Warning::Draft,
+                            QStringLiteral("下書きを保存できません：") + error);
+    m_prompts.notify(QStringLiteral("書きかけの日記の下書きを保存できませんでした。\n") +
+                         QDir::toNativeSeparators(m_programDir) + QStringLiteral("\n") + error +
+                         QStringLiteral("\n空きを作るまで、強制終了やログアウトで書きかけの日記が"
+                                        "失われます。下書きは変更のたびに書き直します。"),
+                     QStringLiteral("注意！！"), Prompts::Icon::Stop);
+}
+
+void MainWindow::topicsWritten(bool ok, const QString& path, const QString& error) {
+    if (ok) {
+        if (m_topicsFailing) {
+            m_topicsFailing = false;
+            m_statusBar->setWarning(StatusBar::Warning::Topics, QString());
+        }
+        return;
+    }
+    if (m_topicsFailing)
+        return;
+    m_topicsFailing = true;
+    m_statusBar->setWarning(StatusBar::Warning::Topics,
+                            QStringLiteral("小ネタを保存できません：") + error);
+    m_prompts.notify(QStringLiteral("小ネタを保存できませんでした。\n") +
+                         QDir::toNativeSeparators(path) + QStringLiteral("\n") + error +
+                         QStringLiteral("\n以前のファイルはそのまま残しています。空きを作るまで、"
+                                        "小ネタの変更は保存されません。変更のたびに書き直します。"),
+                     QStringLiteral("注意！！"), Prompts::Icon::Stop);
 }
 
 void MainWindow::setEnding() {
@@ -196,7 +218,8 @@ MainWindow::DraftOffer MainWindow::offerDraftFile(const QString& path) {
     // Not wanted now, but never thrown away: it joins the day's earlier versions.
     QString error;
     const QByteArray asPage = textfile::encode(DayPageWriter(*draft, pageSettings())) + "\r\n";
-    if (m_history.keepDay(key, asPage, pageExtension(), QDateTime::currentDateTime(), &error)) {
+    if (m_history.keepUnsavedDay(key, asPage, pageExtension(), QDateTime::currentDateTime(),
+                                 &error)) {
         QFile::remove(path);
         return DraftOffer::Gone;
     }
@@ -207,13 +230,37 @@ MainWindow::DraftOffer MainWindow::offerDraftFile(const QString& path) {
     return DraftOffer::Kept;
 }
 
+bool MainWindow::keepUnsavedText(const QString& date) {
+    DiaryEntry current = entry();
+    // Nothing typed, or nothing the page does not hold: nothing is lost.
+    if (SameEntryContent(current, DiaryEntry{}) || SameEntryContent(current, m_savedEntry))
+        return true;
+    current.date = date;
+    // The photo goes with the text, whatever the photo diary mode: it is kept in the header
+    // table, as a photo diary writes it.
+    PageSettings settings = pageSettings();
+    if (!current.photo.isEmpty() && current.photo != QLatin1String("False")) {
+        settings.photoDiary = true;
+        settings.titleDraw = true;
+    }
+    const QByteArray bytes = textfile::encode(DayPageWriter(current, settings)) + "\r\n";
+    QString error;
+    if (m_history.keepUnsavedDay(DateKeyFromSelectedDate(date), bytes, pageExtension(),
+                                 QDateTime::currentDateTime(), &error))
+        return true;
+    m_prompts.stop(QStringLiteral("書いていた日記を以前の版に残せないため、消さずにおきます。\n") +
+                       QDir::toNativeSeparators(m_history.folder()) + QStringLiteral("\n") + error,
+                   QStringLiteral("注意！！"));
+    return false;
+}
+
 void MainWindow::showVersions(const QString& date) {
     // The dialog takes the focus: a conversion still open belongs to the text shown now.
     m_editor->commitPendingInput();
     QList<VersionsDialog::Version> versions;
     for (const PageHistory::Version& v : m_history.dayVersions(DateKeyFromSelectedDate(date))) {
         if (const auto bytes = textfile::readBytes(v.path))
-            versions.append({v.time, entryOfPage(*bytes, date), *bytes});
+            versions.append({v.time, entryOfPage(*bytes, date), *bytes, v.unsaved});
     }
     VersionsDialog dialog(date, versions, this);
     dialog.exec();
@@ -221,8 +268,10 @@ void MainWindow::showVersions(const QString& date) {
     if (chosen < 0 || chosen >= versions.size())
         return;
     if (hasUnsavedText() &&
-        !m_prompts.ask(QStringLiteral("記述されている日記はクリアーされちゃうけどいい？"),
-                       QStringLiteral("確認")))
+        (m_prompts.message(QStringLiteral("記述されている日記はクリアーされちゃうけどいい？"),
+                           QStringLiteral("確認"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+                           Prompts::Button::No) != Prompts::Button::Yes ||
+         !keepUnsavedText(m_selectedDate)))
         return;
     if (dialog.choice() == VersionsDialog::Choice::Restore) {
         restoreVersion(date, versions[chosen].bytes);

@@ -132,6 +132,10 @@ MainWindow::SaveOutcome MainWindow::DiarySave() {
 }
 
 MainWindow::ReadOutcome MainWindow::ReadDiary() {
+    return readDay(m_selectedDate);
+}
+
+MainWindow::ReadOutcome MainWindow::readDay(const QString& textDay) {
     const QString root = dayPageRoot();
     const QString ext = pageExtension();
     const DateKey key = DateKeyFromSelectedDate(m_selectedDate);
@@ -140,7 +144,7 @@ MainWindow::ReadOutcome MainWindow::ReadDiary() {
     // the text, never before it.
     // What the read would lose: whatever of title, body, weather and photo differs from the
     // page and is not empty. Fields emptied by hand lose nothing.
-    auto mayClear = [this](bool withTitle) {
+    auto mayClear = [this, &textDay](bool withTitle) {
         const DiaryEntry now = entry();
         const DiaryEntry& page = m_savedEntry;
         auto own = [](const QString& field, const QString& onPage) {
@@ -149,7 +153,13 @@ MainWindow::ReadOutcome MainWindow::ReadDiary() {
         const bool losesSomething = (withTitle && own(now.title, page.title)) ||
                                     own(now.body, page.body) || own(now.weather, page.weather) ||
                                     own(PhotoOrNone(now.photo), PhotoOrNone(page.photo));
-        return !losesSomething || m_prompts.ask(clearQuestion, QStringLiteral("確認"));
+        if (!losesSomething)
+            return true;
+        // Enter keeps the text; はい keeps it too, as an unsaved version of its day.
+        return m_prompts.message(clearQuestion, QStringLiteral("確認"), Prompts::Icon::Question,
+                                 Prompts::Buttons::YesNo,
+                                 Prompts::Button::No) == Prompts::Button::Yes &&
+               keepUnsavedText(textDay);
     };
     auto forgetPhotoAndWeather = [this] {
         setPhotoName(QStringLiteral("False"));
@@ -231,7 +241,7 @@ void MainWindow::MakeCa(const QString& year, const QString& month) {
 void MainWindow::MakeFm(const QString& title, const QString& year, const QString& month,
                         const QString& fmName) {
     const QString ext = pageExtension();
-    m_frameTitle = title;
+    m_settingsPanel->setFrameTitle(title);
     const QString text = FramePageWriter(title, year, month, ext);
     const QString path = FramePagePath(m_diaryDir, fmName);
     if (fileExists(path) && !m_prompts.askOverwrite(overwriteQuestion, QStringLiteral("確認")))
@@ -256,10 +266,10 @@ void MainWindow::outputTileClicked(int index) {
     } else if (index == OutputPanel::Frame) {
         const QString title =
             m_prompts.input(QStringLiteral("フレームのタイトルを入力してください"),
-                            QStringLiteral("フレーム名"), m_frameTitle);
+                            QStringLiteral("フレーム名"), frameTitle());
         if (!title.isEmpty()) {
-            m_frameTitle = title;
-            MakeFm(m_frameTitle, m_shownMonth.left(4), m_shownMonth.right(2),
+            m_settingsPanel->setFrameTitle(title);
+            MakeFm(title, m_shownMonth.left(4), m_shownMonth.right(2),
                    m_settingsPanel->frameName());
         }
     }
@@ -304,7 +314,10 @@ void MainWindow::PictTagSet() {
     if (!folderExists(folder)) {
         m_prompts.exclamation(QStringLiteral("画像用ディレクトリが存在しません。"),
                               QStringLiteral("注意"));
-        if (!m_prompts.ask(QStringLiteral("ディレクトリを作成しますか?"), QStringLiteral("確認")))
+        // Named, so that Yes makes a folder the user has seen.
+        if (!m_prompts.ask(QDir::toNativeSeparators(folder) +
+                               QStringLiteral("\nディレクトリを作成しますか？"),
+                           QStringLiteral("確認")))
             return;
         QDir().mkpath(folder);
     }

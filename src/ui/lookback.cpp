@@ -163,11 +163,12 @@ void SameDayWindow::refresh() {
 }
 
 void SameDayWindow::fill(const QList<Row>& rows) {
-    // The row of the day that was current stays current.
-    const int current = m_table->currentRow();
-    const quint32 keep = current >= 0 && current < m_rows.size() ? m_rows[current].day.date : 0;
     m_rows = rows;
     const QDate shown = dateOf(m_date);
+    // The row highlighted is the day the editor shows, and no other: a year the editor has
+    // left is not highlighted any more.
+    const quint32 keep =
+        shown.isValid() ? quint32(shown.year() * 10000 + shown.month() * 100 + shown.day()) : 0;
     m_table->setRowCount(0);
     m_table->setRowCount(int(rows.size()));
     const bool photos = !m_source.pictureFolder.isEmpty();
@@ -198,6 +199,8 @@ void SameDayWindow::fill(const QList<Row>& rows) {
     m_table->resizeRowsToContents();
     if (keepRow >= 0)
         m_table->selectRow(keepRow);
+    else
+        m_table->setCurrentItem(nullptr);
     showWhole();
     if (rows.isEmpty())
         m_whole->setPlainText(QStringLiteral("この日の日記は、どの年にもまだありません。"));
@@ -218,6 +221,20 @@ void SameDayWindow::showWhole() {
 }
 
 // ---- 一年を見る -----------------------------------------------------------------------------
+
+QString YearWindow::yearTitle(int year, bool eraYears) {
+    const QDate first(year, 1, 1), last(year, 12, 31);
+    const auto eraAtEnd = EraOf(last);
+    if (!eraYears || !eraAtEnd)
+        return QStringLiteral("%1年").arg(year);
+    // A year in which the era changed was both: 1989 began in 昭和64年.
+    const auto eraAtStart = EraOf(first);
+    if (eraAtStart && eraAtStart->era != eraAtEnd->era)
+        return QStringLiteral("%1年（%2・%3）")
+            .arg(year)
+            .arg(EraYearText(first), EraYearText(last));
+    return QStringLiteral("%1年（%2）").arg(year).arg(EraYearText(last));
+}
 
 YearWindow::YearWindow(QWidget* owner, const QDate& today)
     : QDialog(owner, Qt::Window)
@@ -271,10 +288,7 @@ void YearWindow::showYear(int year, const LookBackSource& source) {
         return;
     m_source = source;
     m_year = year;
-    m_heading->setText(
-        m_source.eraYears && EraOf(QDate(year, 12, 31))
-            ? QStringLiteral("%1年（%2）").arg(year).arg(EraYearText(QDate(year, 12, 31)))
-            : QStringLiteral("%1年").arg(year));
+    m_heading->setText(yearTitle(year, m_source.eraYears));
     m_previous->setEnabled(year > 1);
     m_next->setEnabled(year < 9999);
     const int serial = ++m_serial;

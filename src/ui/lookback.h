@@ -82,6 +82,9 @@ public:
     void showYear(int year, const LookBackSource& source);
     void refresh();
     int year() const { return m_year; }
+    // The year as the window names it: "1989年", or with era years "2002年（平成14年）", both
+    // eras where one ended in the year ("1989年（昭和64年・平成元年）").
+    static QString yearTitle(int year, bool eraYears);
     YearGrid* grid() const { return m_grid; }
     QLabel* figures() const { return m_figures; }
 

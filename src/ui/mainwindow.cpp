@@ -206,7 +206,7 @@ void MainWindow::showBook() {
     source.photoFolder = m_diaryDir + u'/' + m_settingsPanel->pictureDir();
     if (m_settingsPanel->photoDiary())
         source.pictureFolder = source.photoFolder;
-    source.frameTitle = m_frameTitle;
+    source.frameTitle = frameTitle();
     source.shownMonth =
         QDate::fromString(m_shownMonth + QStringLiteral("/01"), QStringLiteral("yyyy/MM/dd"));
     if (!source.shownMonth.isValid())
@@ -260,7 +260,7 @@ SiteRebuild MainWindow::siteRebuildJob() const {
     job.backColor = m_settingsPanel->backColor();
     job.sheet = m_settingsPanel->sheetSettings();
     job.frameName = m_settingsPanel->frameName();
-    job.frameTitle = m_frameTitle;
+    job.frameTitle = frameTitle();
     job.siteAddress = m_settingsPanel->siteAddress();
     job.utcOffset = QDateTime::currentDateTime().offsetFromUtc();
     return job;
@@ -297,13 +297,20 @@ bool MainWindow::rebuildSite() {
         m_prompts.stop(result.error, QStringLiteral("注意！！"));
         return false;
     }
-    m_prompts.notice(result.months == 0
-                         ? QStringLiteral("日記のある月がありません。何も作りませんでした。")
-                         : QStringLiteral("%1か月分を作り直しました。\n変わったファイル: %2\n"
-                                          "そのままのファイル: %3")
-                               .arg(result.months)
-                               .arg(result.changed)
-                               .arg(result.unchanged),
+    // A feed asked for and not made is said with why: the figures alone would hide it.
+    const QString noFeed = result.noFeed.isEmpty()
+                               ? QString()
+                               : QStringLiteral("\n\nフィード（atom.xml）は作りませんでした。\n") +
+                                     result.noFeed +
+                                     QStringLiteral("\n設定の「公開アドレス」を直してください。");
+    m_prompts.notice((result.months == 0
+                          ? QStringLiteral("日記のある月がありません。何も作りませんでした。")
+                          : QStringLiteral("%1か月分を作り直しました。\n変わったファイル: %2\n"
+                                           "そのままのファイル: %3")
+                                .arg(result.months)
+                                .arg(result.changed)
+                                .arg(result.unchanged)) +
+                         noFeed,
                      QStringLiteral("サイトを作り直す"));
     updateFrameStatus(m_diaryDir);
     return true;
@@ -344,7 +351,7 @@ void MainWindow::openFoundDay(const QString& date) {
     const QString previous = m_selectedDate;
     setSelectedDate(date);
     showMonthOf(date);
-    if (ReadDiary() == ReadOutcome::Kept) {
+    if (readDay(previous) == ReadOutcome::Kept) {
         setSelectedDate(previous);
         showMonthOf(previous);
     }
@@ -423,6 +430,9 @@ void MainWindow::connectAreas() {
         font.setPointSizeF(points);
         m_editor->setBodyFont(font);
     });
+    // The status bar names the frame by its title.
+    connect(m_settingsPanel, &SettingsPanel::frameTitleEdited, this,
+            [this] { updateFrameStatus(m_diaryDir); });
 
     // Moving over these ends every highlight; clicking the backgrounds closes the panels.
     connect(m_toolbar, &Toolbar::pointerMoved, this, &MainWindow::MoveEffect);
@@ -460,11 +470,14 @@ void MainWindow::removeTitleBar() {
     setWindowFlag(Qt::FramelessWindowHint, true);
 }
 
+QString MainWindow::frameTitle() const {
+    return m_settingsPanel->frameTitle();
+}
+
 Settings MainWindow::settings() const {
     Settings s;
     m_settingsPanel->fillSettings(s);
     s.diaryDir = m_settingsPanel->shownDiaryDir();
-    s.frameTitle = m_frameTitle;
     s.sepLeft = m_editor->splitterLeft();
     s.formLeft = m_lastLeft;
     s.formTop = m_lastTop;
@@ -482,8 +495,6 @@ void MainWindow::applySettings(const Settings& s) {
     if (s.fontSize && *s.fontSize > 0)
         font.setPointSizeF(*s.fontSize);
     m_editor->setBodyFont(font);
-    if (s.frameTitle)
-        m_frameTitle = *s.frameTitle;
     // A hand-edited position outside the limits a drag keeps to would push the editor or
     // the side panel off the window.
     if (s.sepLeft && *s.sepLeft >= windowDesignWidth / 2.0 &&
@@ -639,7 +650,7 @@ void MainWindow::updateEntryStatus(const QString& date) {
 
 void MainWindow::updateFrameStatus(const QString& root) {
     const bool exists = fileExists(FramePagePath(root, m_settingsPanel->frameName()));
-    m_statusBar->setFrameStatus(exists ? m_frameTitle : controlvalues::frameMissing);
+    m_statusBar->setFrameStatus(exists ? frameTitle() : controlvalues::frameMissing);
 }
 
 // ---- toolbar and panels -------------------------------------------------------------------
@@ -822,7 +833,7 @@ void MainWindow::dayClicked(int cell) {
     };
     bool exists = pageExists();
     // Text the user kept at the read's question stays with the day it was written for.
-    if (m_settingsPanel->clickRead() && ReadDiary() == ReadOutcome::Kept) {
+    if (m_settingsPanel->clickRead() && readDay(previous) == ReadOutcome::Kept) {
         setSelectedDate(previous);
         exists = pageExists();
     }

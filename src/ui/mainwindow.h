@@ -136,6 +136,10 @@ public:
     QString draftPath() const;
     // A quit signal came: a question open now is no answer, and nothing is put away.
     void setEnding();
+    // What a write of the topic file while the program runs did: a failure is said when it
+    // starts, as a draft's is (the status bar's warning that stays and a notice that leaves
+    // the keyboard alone), and the warning ends with the first write that works.
+    void topicsWritten(bool ok, const QString& path, const QString& error);
     const PageHistory& history() const { return m_history; }
     // The kept versions of a day ("以前の版"), one of which may go into the editor, or be put
     // back as the page.
@@ -153,7 +157,8 @@ public:
     void setShownMonth(const QString& month);
     QString todayText() const { return m_todayText; }
     int todayCell() const { return m_todayCell; }
-    QString frameTitle() const { return m_frameTitle; }
+    // 日記の題: the frame page's title, the feed's and the book's; the settings panel holds it.
+    QString frameTitle() const;
     bool loadDone() const { return m_loadDone; }
     // Whether title, body, weather or photo differ from what was last read from or written
     // to a page (nothing, for a day without one).
@@ -227,6 +232,12 @@ private:
     // What the day's page holds now becomes what the editor is compared with.
     void takeSavedFromPage(const QString& date);
     static DiaryEntry entryOfPage(const QByteArray& bytes, const QString& date);
+    // ReadDiary for text typed for textDay: what its question discards is kept as that day's.
+    ReadOutcome readDay(const QString& textDay);
+    // What a question's はい is about to discard (title, body, weather, photo) kept first as an
+    // unsaved version of the day; false, said, when it could not be kept, and then nothing is
+    // to be discarded.
+    bool keepUnsavedText(const QString& date);
     void dropDraft();
     enum class DraftOffer { Restored, Gone, Kept };
     DraftOffer offerDraftFile(const QString& path);
@@ -277,12 +288,12 @@ private:
     QTimer* m_countTimer; // the 文字数 in the status bar, a moment after typing
     bool m_draftOnDisk = false;
     bool m_draftFailing = false;
+    bool m_topicsFailing = false;
     bool m_ending = false;
     int m_lastLeft = 0;
     int m_lastTop = 0;
     int m_todayCell = -1;
     QString m_diaryDir;
-    QString m_frameTitle;
     QString m_todayText;
     QString m_selectedDate;
     QString m_shownMonth = QStringLiteral("XXXX/XX");

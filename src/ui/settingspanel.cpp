@@ -6,10 +6,13 @@
 #include "ui/colours.h"
 #include "ui/controlvalues.h"
 #include "ui/designcontrols.h"
+#include "web/siterebuild.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,6 +39,15 @@ QStringList sheetLabelFormats() {
     return headerFormats() << QStringLiteral("日付　　　　　　　　　　　　　　　　　タイトル");
 }
 
+// The family the list shows for a font name: the name itself where the machine has it, else
+// the family the machine draws in its place (a Windows name such as "MS UI Gothic" shows as
+// the installed font that stands for it).
+QString familyOnThisMachine(const QString& name) {
+    if (name.isEmpty() || QFontDatabase::hasFamily(name))
+        return name;
+    return QFontInfo(QFont(name)).family();
+}
+
 } // namespace
 
 SettingsPanel::SettingsPanel(QWidget* window, Shell& shell)
@@ -48,11 +60,15 @@ const SettingsPanel::Values& SettingsPanel::values() const {
         return m_values;
     Values& v = m_values;
     v.diaryDir = m_diaryDirLabel->text();
-    v.fontName = m_fontBox->currentText();
+    // The list shows an installed family for a name the machine lacks; the name is kept
+    // until another font is chosen.
+    if (const QString shown = m_fontBox->currentText(); shown != familyOnThisMachine(v.fontName))
+        v.fontName = shown;
     v.fontSize = m_fontSizeLabel->text();
     v.frameName = m_frameNameBox->currentText();
     v.pictureDir = m_pictureDirEdit->text();
     v.siteAddress = m_siteAddressEdit->text().trimmed();
+    v.frameTitle = m_frameTitleEdit->text();
     v.backMusic = m_musicEdit->text();
     v.baseFontSize = m_baseFontSizeEdit->text();
     v.backColor = swatchValue(m_backColorSwatch);
@@ -121,13 +137,15 @@ void SettingsPanel::showValues() {
     const Values& v = m_values;
     m_diaryDirLabel->setText(v.diaryDir);
     m_diaryDirLabel->setToolTip(v.diaryDir);
-    m_fontBox->setCurrentText(v.fontName);
+    m_fontBox->setCurrentText(familyOnThisMachine(v.fontName));
     m_fontBox->setToolTip(v.fontNameTip);
     m_fontSizeLabel->setText(v.fontSize);
     m_fontSizeLabel->setToolTip(v.fontSizeTip);
     m_frameNameBox->setCurrentText(v.frameName);
     m_pictureDirEdit->setText(v.pictureDir);
     m_siteAddressEdit->setText(v.siteAddress);
+    checkSiteAddress();
+    m_frameTitleEdit->setText(v.frameTitle);
     m_musicEdit->setText(v.backMusic);
     m_musicEdit->setToolTip(v.backMusic);
     m_baseFontSizeEdit->setText(v.baseFontSize);
@@ -213,6 +231,23 @@ void SettingsPanel::buildGeneralPage() {
     m_siteAddressEdit->setToolTip(
         QStringLiteral("サイトを公開しているアドレス。入れると、読者のためのフィード atom.xml を"
                        "日記フォルダに書きます。"));
+    // An address that makes no feed is said as it is typed, not found out at the rebuild.
+    m_siteAddressProblem =
+        place(new QLabel(g), QStringLiteral("SiteAddressProblem"), 120, 3330, 5505, 255);
+    m_siteAddressProblem->setTextFormat(Qt::PlainText);
+    m_siteAddressProblem->setFont(font(9));
+    colours::setText(m_siteAddressProblem, QColor(0xC0, 0, 0));
+    m_siteAddressProblem->setToolTip(
+        QStringLiteral("このままでは、フィード atom.xml は作られません。"));
+    connect(m_siteAddressEdit, &QLineEdit::textChanged, this, &SettingsPanel::checkSiteAddress);
+    // The title of the site's frame page, its feed and the book; the frame page's question
+    // changes it too.
+    heading(g, QStringLiteral("FrameTitleLabel"), 120, 2280, 1815, QStringLiteral("日記の題"),
+            11.25);
+    m_frameTitleEdit = place(new QLineEdit(g), QStringLiteral("FrameTitle"), 2040, 2280, 3585, 270);
+    m_frameTitleEdit->setToolTip(
+        QStringLiteral("サイトのフレームページ、フィード、本の題になります。"));
+    connect(m_frameTitleEdit, &QLineEdit::textEdited, this, &SettingsPanel::frameTitleEdited);
     heading(g, QStringLiteral("Label27"), 120, 2280, 1815, QStringLiteral("バックミュージック"),
             11.25)
         ->hide();
@@ -434,6 +469,8 @@ void SettingsPanel::applySettings(const Settings& s) {
         v.pictureDir = *s.pictureDir;
     if (s.siteAddress)
         v.siteAddress = s.siteAddress->trimmed();
+    if (s.frameTitle)
+        v.frameTitle = *s.frameTitle;
     if (s.backColor)
         v.backColor = *s.backColor;
     if (s.textColor)
@@ -491,6 +528,7 @@ void SettingsPanel::fillSettings(Settings& s) const {
     s.outStyle = qint16(v.outStyle);
     s.baseFontSize = v.baseFontSize;
     s.siteAddress = v.siteAddress;
+    s.frameTitle = v.frameTitle;
 }
 
 void SettingsPanel::showDiaryDir(const QString& dir) {
@@ -532,6 +570,21 @@ QString SettingsPanel::frameName() const {
 
 QString SettingsPanel::siteAddress() const {
     return values().siteAddress;
+}
+
+QString SettingsPanel::frameTitle() const {
+    return values().frameTitle;
+}
+
+void SettingsPanel::setFrameTitle(const QString& title) {
+    valuesToChange().frameTitle = title;
+    if (m_panel)
+        m_frameTitleEdit->setText(title);
+}
+
+void SettingsPanel::checkSiteAddress() {
+    const QString problem = FeedAddressProblem(m_siteAddressEdit->text());
+    m_siteAddressProblem->setText(problem);
 }
 
 QString SettingsPanel::pictureDir() const {

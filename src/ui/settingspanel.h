@@ -52,6 +52,9 @@ public:
     QString pictureDir() const;
     // The published site's address, for its feed; empty when not set.
     QString siteAddress() const;
+    // 日記の題: the title of the frame page, the feed and the book.
+    QString frameTitle() const;
+    void setFrameTitle(const QString& title);
     bool clickRead() const;
     // Dates shown with era years (令和8年12月13日(日)).
     bool eraDates() const;
@@ -74,6 +77,8 @@ signals:
     // A font name was chosen from the list; typing alone says nothing.
     void bodyFontChosen(const QString& family);
     void bodyFontSizeChanged(double points);
+    // 日記の題 was typed into.
+    void frameTitleEdited(const QString& title);
     void pointerMoved();
 
 private:
@@ -87,6 +92,7 @@ private:
         QString frameName = QStringLiteral("index.html");
         QString pictureDir = QStringLiteral("pict");
         QString siteAddress;
+        QString frameTitle;
         QString backMusic;
         QString baseFontSize = QStringLiteral("4");
         quint32 backColor = 0xFFFFFF;
@@ -120,6 +126,8 @@ private:
     void onDiaryModeClicked(int index);
     void setModeControls(int index);
     void stepFontSize(int step);
+    // What is wrong with the public address as it stands, said under it as it is typed.
+    void checkSiteAddress();
     // The colour dialog on the first swatch's colour; a chosen colour goes to every swatch.
     void chooseColour(std::initializer_list<QLabel*> swatches);
 
@@ -141,6 +149,8 @@ private:
     QComboBox* m_frameNameBox = nullptr;   // Combo2
     QLineEdit* m_pictureDirEdit = nullptr; // Text3
     QLineEdit* m_siteAddressEdit = nullptr;
+    QLabel* m_siteAddressProblem = nullptr;
+    QLineEdit* m_frameTitleEdit = nullptr;
     QLineEdit* m_musicEdit = nullptr;            // Text4
     QLabel* m_backColorSwatch = nullptr;         // Label25
     QLabel* m_textColorSwatch = nullptr;         // Label26

@@ -58,14 +58,23 @@ void StatusBar::setFrameStatus(const QString& text) {
         m_panels[2]->setText(text);
 }
 
-void StatusBar::setWarning(const QString& text) {
-    m_warning = text;
+void StatusBar::setWarning(Warning about, const QString& text) {
+    m_warnings[std::size_t(about)] = text;
     clearNote();
 }
 
+QString StatusBar::warning() const {
+    QStringList standing;
+    for (const QString& text : m_warnings)
+        if (!text.isEmpty())
+            standing.append(text);
+    return standing.join(QStringLiteral("　"));
+}
+
 void StatusBar::clearNote() {
-    if (m_warning.isEmpty())
+    const QString text = warning();
+    if (text.isEmpty())
         m_bar->clearMessage();
     else
-        m_bar->showMessage(m_warning);
+        m_bar->showMessage(text);
 }

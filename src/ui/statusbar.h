@@ -22,10 +22,13 @@ public:
     // The entry's 文字数 as it is typed, at the right end of the bar.
     void setCharacterCount(int count);
     QStatusBar* bar() const { return m_bar; }
-    // A warning that stays across the bar until it is set empty again (a draft that cannot
-    // be written); a passing note (a holiday's name) shows over it for a while.
-    void setWarning(const QString& text);
-    QString warning() const { return m_warning; }
+    // What a warning is about: each stays until it is set empty again, the others with it.
+    enum class Warning { Draft, Topics, Count };
+    // A warning that stays across the bar until it is set empty again (a draft or the topics
+    // that cannot be written); a passing note (a holiday's name) shows over it for a while.
+    void setWarning(Warning about, const QString& text);
+    // Every warning standing, in one line.
+    QString warning() const;
     // Ends the passing note; the warning, if any, shows again.
     void clearNote();
 
@@ -33,5 +36,5 @@ private:
     QStatusBar* m_bar; // StatusBar1
     std::array<QLabel*, 3> m_panels{};
     QLabel* m_characters; // CharacterCount
-    QString m_warning;
+    std::array<QString, std::size_t(Warning::Count)> m_warnings;
 };

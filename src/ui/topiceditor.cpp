@@ -35,7 +35,7 @@ TopicEditor::TopicEditor(QWidget* owner, Mode mode, Prompts& prompts, Shell& she
     , m_programDir(programDir)
     , m_favoritesDir(favoritesDir) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Topics"));
+    setWindowTitle(QStringLiteral("小ネタの登録"));
     setFont(design::font(9));
     setFixedSize(twips::toPixelRect(0, 0, 4575, 1980).size());
 

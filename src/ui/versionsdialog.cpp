@@ -43,6 +43,7 @@ VersionsDialog::VersionsDialog(const QString& date, const QList<Version>& versio
         const QString title =
             v.entry.title.isEmpty() ? QStringLiteral("（タイトルなし）") : v.entry.title;
         m_list->addItem(v.time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
+                        (v.unsaved ? QStringLiteral("　（未保存）") : QString()) +
                         QStringLiteral("　") + title + QStringLiteral("　") +
                         firstLine(v.entry.body));
     }

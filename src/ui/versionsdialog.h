@@ -20,7 +20,8 @@ public:
     struct Version {
         QDateTime time;
         DiaryEntry entry;
-        QByteArray bytes; // the kept file
+        QByteArray bytes;     // the kept file
+        bool unsaved = false; // text never saved, kept before it was cleared
     };
     enum class Choice { None, Use, Restore };
 

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 struct Month {
@@ -117,6 +119,7 @@ SiteRebuildResult RebuildSite(const SiteRebuild& job) {
             !put(top, pageBytes(TopPageWriter(job.frameTitle)), false))
             return result;
     }
+    result.noFeed = FeedAddressProblem(job.siteAddress);
     if (IsFeedAddress(job.siteAddress) &&
         !put(job.diaryDir + QStringLiteral("/atom.xml"), FeedOf(job), false))
         return result;
@@ -124,6 +127,21 @@ SiteRebuildResult RebuildSite(const SiteRebuild& job) {
         job.progress(int(months.size()), int(months.size()), QString());
     result.ok = true;
     return result;
+}
+
+QString FeedAddressProblem(const QString& address) {
+    const QString text = address.trimmed();
+    if (text.isEmpty() || IsFeedAddress(text))
+        return QString();
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }))
+        return QStringLiteral("公開アドレスに空白が入っています。");
+    const qsizetype slashes = text.indexOf(QLatin1String("://"));
+    const QString scheme = text.left(slashes).toLower();
+    if (slashes < 0 || (scheme != u"https" && scheme != u"http"))
+        return QStringLiteral("公開アドレスは https:// で始めてください。");
+    if (slashes + 3 >= text.size() || text.at(slashes + 3) == u'/')
+        return QStringLiteral("公開アドレスにサーバーの名前がありません。");
+    return QStringLiteral("公開アドレスをアドレスとして読めません。");
 }
 
 QByteArray FeedOf(const SiteRebuild& job) {

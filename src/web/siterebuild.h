@@ -44,7 +44,13 @@ struct SiteRebuildResult {
     int changed = 0;   // files written: made or replaced
     int unchanged = 0; // files whose bytes were right already
     QStringList written;
+    // Why no feed was made although a public address is set; empty otherwise.
+    QString noFeed;
 };
+
+// Why the public address makes no feed, in words for the user: a space in it, no https://
+// before it, no server name; empty when it makes one, or when it is empty (no feed asked for).
+QString FeedAddressProblem(const QString& address);
 
 SiteRebuildResult RebuildSite(const SiteRebuild& job);
 // The feed of the site as the day pages stand (see atomfeed.h).

@@ -69,7 +69,10 @@ TEST_F(WindowTest, SectionHeaderOnlyGivesDefaultsThenAsksForTheDiaryFolder) {
     EXPECT_EQ(control<QComboBox>("Combo2")->currentText(), QStringLiteral("index.html"));
     EXPECT_EQ(control<QLineEdit>("Text5")->text(), QStringLiteral("3"));
     EXPECT_EQ(control<QLineEdit>("Text3")->text(), QStringLiteral("pict"));
-    EXPECT_EQ(control<QComboBox>("Combo1")->currentText(), QStringLiteral("MS UI Gothic"));
+    // The default is a Windows name: the list shows the font this machine draws for it.
+    const QString shownFont = control<QComboBox>("Combo1")->currentText();
+    EXPECT_TRUE(QFontDatabase::hasFamily(shownFont)) << shownFont.toStdString();
+    EXPECT_EQ(shownFont, QFontInfo(QFont(QStringLiteral("MS UI Gothic"))).family());
     EXPECT_EQ(control<QComboBox>("Combo3")->currentIndex(), 0);
     EXPECT_EQ(window->frameTitle(), QStringLiteral("Kovrane"));
     EXPECT_TRUE(prompts.boxes().isEmpty());
@@ -102,8 +105,12 @@ TEST_F(WindowTest, EmptyFontNameKeepsTheEditorsFont) {
     EXPECT_TRUE(QFontDatabase::hasFamily(font.family())) << font.family().toStdString();
     EXPECT_EQ(QFontInfo(font).family(), QFontInfo(QFont(QStringLiteral("MS UI Gothic"))).family());
     EXPECT_EQ(font.pointSizeF(), 10.0);
+    // The list names the font the machine has and draws; the settings keep the name they had
+    // until another font is chosen.
     openSettings();
-    EXPECT_EQ(control<QComboBox>("Combo1")->currentText(), QStringLiteral("MS UI Gothic"));
+    const QString installed = QFontInfo(QFont(QStringLiteral("MS UI Gothic"))).family();
+    EXPECT_EQ(installed, QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(control<QComboBox>("Combo1")->currentText(), installed);
     window->close();
     EXPECT_EQ(settingValue(settingsPath(), QStringLiteral("FontName")),
               QStringLiteral("MS UI Gothic"));

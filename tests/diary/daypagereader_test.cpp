@@ -186,6 +186,35 @@ TEST(DayPageReader, PageEndingInsideTheHeaderTable) {
     EXPECT_EQ(DayPageReader(full).body, u"a"_s);
 }
 
+// The same, with a title that holds "</TABLE>" itself, in every header layout that writes the
+// title into the table: the table still ends at its own end, and the body is the body.
+TEST(DayPageReader, PageCutShortAfterTheHeaderTableWithTheTableEndInItsTitle) {
+    PageSettings s;
+    s.titleDraw = true;
+    for (const bool photo : {false, true}) {
+        s.photoDiary = photo;
+        for (int format : {0, 1, 2}) {
+            s.titleFormat = format;
+            SCOPED_TRACE(format);
+            SCOPED_TRACE(photo);
+            const QString title = u"表</TABLE>の後"_s;
+            const QStringList full = fileLines(DayPageWriter(
+                {u"2002/06/14"_s, title, u"本文\r\n二行目"_s, u"雨"_s, u"a.jpg"_s}, s));
+            const qsizetype tableEnd = full.lastIndexOf(u"</TABLE>"_s);
+            ASSERT_GT(tableEnd, 0);
+            // Just after the table: no body yet.
+            DayPageContent page = DayPageReader(full.mid(0, tableEnd + 1));
+            EXPECT_EQ(page.title, title);
+            EXPECT_EQ(page.body, QString());
+            // One body line in: that line, and nothing of the table.
+            page = DayPageReader(full.mid(0, tableEnd + 2));
+            EXPECT_EQ(page.title, title);
+            EXPECT_EQ(page.body, u"本文"_s);
+            EXPECT_EQ(DayPageReader(full).body, u"本文\r\n二行目"_s);
+        }
+    }
+}
+
 TEST(DayPageReader, PhotoNameAfterTheThirdSlash) {
     const auto photoOf = [](const QString& row) {
         return DayPageReader(

@@ -18,6 +18,7 @@ public:
         bool isInput = false;
         QString preset;
         std::optional<QPoint> position;
+        bool waits = true; // false for a notice that leaves the keyboard where it is
     };
 
     void answer(Button button) { m_answers.append({button, {}}); }
@@ -41,6 +42,12 @@ public:
                        : defaultButton;
         }
         return m_answers.takeFirst().button;
+    }
+
+    void notify(const QString& text, const QString& caption, Icon icon) override {
+        Box box{text, caption, icon, Buttons::Ok, Button::Ok, false, {}, {}};
+        box.waits = false;
+        m_boxes.append(box);
     }
 
     QString input(const QString& prompt, const QString& caption, const QString& preset,

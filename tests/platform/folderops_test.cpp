@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -379,4 +380,84 @@ TEST_F(FolderOps, AMergeOntoAFullDiskKeepsEveryFileWholeWhereItWas) {
         }
     }
     EXPECT_EQ(stayed.value(u"2002_06/06_15.html"_s), m_before.value(u"2002_06/06_15.html"_s));
+}
+
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// A diary moved or merged onto another disk keeps each file's and folder's permissions: a
+// page the web server could read (0644) still can, and a private one (0600) stays private.
+// Across a real second file system where one can be mounted (root), and through the copy
+// path on this one everywhere.
+TEST_F(FolderOps, FilesMovedOrMergedOntoAnotherDiskKeepTheirPermissions) {
+    SmallDisk disk(4096);
+    const QMap<QString, mode_t> modes{{u"2002_06/06_14.html"_s, 0644},
+                                      {u"m_02_06.html"_s, 0604},
+                                      {u"2002_06/.hidden"_s, 0600},
+                                      {u"2002_06"_s, 0750},
+                                      {u"2002_07/empty"_s, 0755}};
+    // Made afresh each time with chmod, not copied: the copy is what is tried.
+    auto makeSource = [&modes](const QString& source) {
+        writeFile(source + u"/2002_06/06_14.html"_s, "page\r\n");
+        writeFile(source + u"/m_02_06.html"_s, "calendar\r\n");
+        writeFile(source + u"/2002_06/.hidden"_s, "h");
+        QDir().mkpath(source + u"/2002_07/empty"_s);
+        for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
+            ASSERT_EQ(::chmod(QFile::encodeName(source + u'/' + it.key()).constData(), it.value()),
+                      0);
+        }
+    };
+    struct Way {
+        const char* name;
+        bool merge;
+        bool realDisk;
+    };
+    for (const Way way :
+         {Way{"move, copy path", false, false}, Way{"merge, copy path", true, false},
+          Way{"move onto a second disk", false, true},
+          Way{"merge onto a second disk", true, true}}) {
+        SCOPED_TRACE(way.name);
+        if (way.realDisk && !disk.available()) {
+            std::printf("(%s: no second file system without root; the copy path is tested)\n",
+                        way.name);
+            continue;
+        }
+        QTemporaryDir here;
+        const QString source = here.path() + u"/src/Diary"_s;
+        ASSERT_TRUE(QDir().mkpath(here.path() + u"/src"_s));
+        makeSource(source);
+        for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
+            ASSERT_EQ(modeOf(source + u'/' + it.key()), it.value()) << it.key().toStdString();
+        }
+        const QString targetDir = way.realDisk ? disk.path() + u"/t"_s : here.path() + u"/t"_s;
+        ASSERT_TRUE(QDir().mkpath(targetDir + (way.merge ? u"/Diary/2002_06"_s : QString())));
+        if (way.merge) {
+            ASSERT_EQ(::chmod(QFile::encodeName(targetDir + u"/Diary/2002_06"_s).constData(), 0750),
+                      0);
+        }
+        QString error;
+        QStringList left;
+        const auto step =
+            way.realDisk ? folderops::RenameStep(folderops::renameNoReplace)
+            : way.merge  ? folderops::RenameStep([](const QString& from, const QString& to) {
+                  return from.contains(u"/.") ? folderops::renameNoReplace(from, to)
+                                               : RenameResult::CrossDevice;
+              })
+                         : crossDeviceFor(source);
+        const bool done = way.merge ? folderops::mergeFolder(source, targetDir, &left, &error, step)
+                                    : folderops::moveFolder(source, targetDir, step, {}, &error);
+        ASSERT_TRUE(done) << error.toStdString();
+        for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
+            EXPECT_EQ(modeOf(targetDir + u"/Diary/"_s + it.key()), it.value())
+                << it.key().toStdString();
+        }
+        if (way.realDisk)
+            QDir(targetDir).removeRecursively();
+    }
 }

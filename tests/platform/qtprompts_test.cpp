@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -183,3 +184,30 @@ TEST(QtPrompts, InputReturnsTheTextOrNothingWhenCancelled) {
 }
 
 } // namespace
+
+// A notice waits for nobody: it shows beside the window, and the keys typed meanwhile go on
+// into the field that had them, a space included, not to the notice's OK.
+TEST(QtPrompts, ANoticeLeavesTheKeyboardWhereItWas) {
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }));
+    QtPrompts prompts(&window);
+    prompts.notify(u"下書きを保存できませんでした。"_s, u"注意！！"_s, Icon::Stop);
+    QTest::qWait(100);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(QApplication::focusWidget(), u"a b"_s);
+    EXPECT_EQ(field->text(), u"a b"_s);
+    QMessageBox* notice = window.findChild<QMessageBox*>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), u"下書きを保存できませんでした。"_s);
+    EXPECT_EQ(notice->windowTitle(), u"注意！！"_s);
+    EXPECT_EQ(notice->icon(), QMessageBox::Critical);
+    notice->close(); // closed when read, and gone
+    QTest::qWait(50);
+    EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
+}

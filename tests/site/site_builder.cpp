@@ -135,6 +135,7 @@ public:
         }
         return m_script.takeFirst().button;
     }
+    void notify(const QString& text, const QString&, Icon) override { m_unexpected << text; }
     QString input(const QString& prompt, const QString&, const QString&,
                   std::optional<QPoint>) override {
         if (m_script.isEmpty() || m_script.first().text != prompt) {

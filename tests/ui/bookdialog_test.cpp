@@ -167,6 +167,9 @@ TEST_F(BookDialogTest, ABookIsMadeWithItsProgressAndTheCharactersNoFontHasAreLis
     const QString pdf = programDir + u"/六月.pdf"_s;
     in<QLineEdit>(book, "BookFile")->setText(pdf);
     QSignalSpy progress(in<QProgressBar>(book, "BookProgress"), &QProgressBar::valueChanged);
+    QTest::qWait(50);
+    const QSize size = book->size();
+    const QPoint make = in<QPushButton>(book, "BookMake")->mapTo(book, QPoint());
     in<QPushButton>(book, "BookMake")->click();
     EXPECT_TRUE(book->running());
     EXPECT_FALSE(in<QPushButton>(book, "BookMake")->isEnabled());
@@ -185,6 +188,10 @@ TEST_F(BookDialogTest, ABookIsMadeWithItsProgressAndTheCharactersNoFontHasAreLis
         << messages->toPlainText().toStdString();
     EXPECT_FALSE(in<QProgressBar>(book, "BookProgress")->isVisible());
     EXPECT_TRUE(in<QPushButton>(book, "BookMake")->isEnabled());
+    // The messages came into their own area: the dialog and its buttons stayed where they were.
+    QTest::qWait(50);
+    EXPECT_EQ(book->size(), size);
+    EXPECT_EQ(in<QPushButton>(book, "BookMake")->mapTo(book, QPoint()), make);
 
     // The PDF is there now: replacing it is asked, No first; No leaves it.
     const QByteArray made = bytes(pdf);
@@ -231,6 +238,10 @@ TEST_F(BookDialogTest, WithoutChromiumItSaysWhatToInstallAndStillWritesTheText) 
                     .contains(u"パッケージ chromium をインストールしてください"_s))
         << in<QLabel>(book, "BookStatus")->text().toStdString();
 
+    QTest::qWait(50);
+    const QSize size = book->size();
+    const QPoint close = in<QPushButton>(book, "BookClose")->mapTo(book, QPoint());
+
     // 本文を書き出す: the month's days as Markdown into the folder chosen.
     QTemporaryDir out;
     shell.folderAnswer = out.path();
@@ -247,6 +258,10 @@ TEST_F(BookDialogTest, WithoutChromiumItSaysWhatToInstallAndStillWritesTheText) 
     ASSERT_TRUE(waitDone(book, false));
     EXPECT_TRUE(
         in<QLabel>(book, "BookStatus")->text().startsWith(u"書き出し先が日記フォルダの中です。"_s));
+    // However long what is said, the dialog keeps its size and its buttons their places.
+    QTest::qWait(50);
+    EXPECT_EQ(book->size(), size);
+    EXPECT_EQ(in<QPushButton>(book, "BookClose")->mapTo(book, QPoint()), close);
 }
 
 TEST(BookPhotos, APhotoLargerThanThePageNeedsIsScaledAndASmallOneIsLeft) {

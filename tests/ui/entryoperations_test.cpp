@@ -37,7 +37,7 @@ const Expected overwriteDay{QStringLiteral("2002/06/14 の日記は既に存在�
 const Expected overwritePage{QStringLiteral("ファイルを上書きします。よろしいですか？"),
                              QStringLiteral("確認"), Icon::Information, Buttons::YesNo, Button::No};
 const Expected clearQuestion{QStringLiteral("記述されている日記はクリアーされちゃうけどいい？"),
-                             QStringLiteral("確認"), Icon::Question, Buttons::YesNo, Button::Yes};
+                             QStringLiteral("確認"), Icon::Question, Buttons::YesNo, Button::No};
 
 } // namespace
 

@@ -8,12 +8,16 @@
 #include "search/sharedindex.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest/QTest>
+
+#include <algorithm>
+#include <climits>
 
 using Button = Prompts::Button;
 using namespace Qt::StringLiterals;
@@ -161,6 +165,94 @@ TEST_F(LookBackTest, CtrlDListsTheYearsAClickReadsThatDayAndASaveShowsAtOnce) {
     EXPECT_EQ(same->day(), u"2001/06/15"_s);
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(cell(table, 0, 4), u"翌日"_s);
+
+    // The year highlighted is the one the editor shows: when the editor goes to another year
+    // the highlight goes with it, and where that year has no page no year is highlighted.
+    auto highlighted = [table] {
+        QList<int> rows;
+        for (const QModelIndex& index : table->selectionModel()->selectedRows())
+            rows.append(index.row());
+        return rows;
+    };
+    window->setSelectedDate(u"2000/06/14"_s);
+    ASSERT_TRUE(waitFor(same, &SameDayWindow::rowsShown));
+    EXPECT_EQ(highlighted(), QList<int>{1});
+    window->setSelectedDate(u"2001/06/14"_s);
+    ASSERT_TRUE(waitFor(same, &SameDayWindow::rowsShown));
+    EXPECT_EQ(highlighted(), QList<int>{0});
+    window->setSelectedDate(u"2002/06/14"_s);
+    ASSERT_TRUE(waitFor(same, &SameDayWindow::rowsShown));
+    EXPECT_EQ(highlighted(), QList<int>{});
+}
+
+// The year view's title gives the era year; a year in which the era changed had both.
+TEST(YearWindowTitle, AYearInWhichTheEraChangedNamesBoth) {
+    const struct {
+        int year;
+        bool eraYears;
+        const char16_t* title;
+    } cases[] = {
+        {1989, true, u"1989年（昭和64年・平成元年）"},
+        {2019, true, u"2019年（平成31年・令和元年）"},
+        {1926, true, u"1926年（大正15年・昭和元年）"},
+        {1912, true, u"1912年（明治45年・大正元年）"},
+        {2002, true, u"2002年（平成14年）"},
+        {1990, true, u"1990年（平成2年）"},
+        {1873, true, u"1873年（明治6年）"},
+        {1872, true, u"1872年"}, // before the Gregorian calendar: no era year
+        {1989, false, u"1989年"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        EXPECT_EQ(YearWindow::yearTitle(c.year, c.eraYears), QString::fromUtf16(c.title));
+    }
+    // The window shows it so.
+    YearWindow view(nullptr, QDate(2002, 6, 14));
+    LookBackSource source;
+    source.eraYears = true;
+    view.showYear(1989, source);
+    EXPECT_EQ(view.findChild<QLabel*>(u"YearHeading"_s)->text(), u"1989年（昭和64年・平成元年）"_s);
+}
+
+// Each day of the year view stands under its weekday: Sundays in the first column, under 日,
+// Saturdays in the last, and a month that starts on a Sunday starts in its first week.
+TEST(YearGridCells, EachDayStandsUnderItsWeekday) {
+    YearGrid grid(QDate(2002, 6, 14));
+    grid.resize(640, 500);
+    grid.setYear(2002, {}, false);
+    // The columns of a month: the left edges of its days, leftmost first.
+    auto columnsOf = [&grid](int month) {
+        QList<int> lefts;
+        for (QDate d(2002, month, 1); d.month() == month; d = d.addDays(1))
+            if (!lefts.contains(grid.cellRect(d).left()))
+                lefts.append(grid.cellRect(d).left());
+        std::sort(lefts.begin(), lefts.end());
+        return lefts;
+    };
+    const struct {
+        QDate day;
+        int column; // 0 under 日 … 6 under 土
+    } cases[] = {
+        {QDate(2002, 6, 16), 0}, // a Sunday
+        {QDate(2002, 6, 15), 6}, // a Saturday
+        {QDate(2002, 9, 1), 0},  // the month starts on a Sunday
+        {QDate(2002, 3, 31), 0}, // a Sunday at a month's end
+        {QDate(2002, 12, 25), 3}, {QDate(2002, 1, 1), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day.toString(u"yyyy/MM/dd"_s).toStdString());
+        const QList<int> columns = columnsOf(c.day.month());
+        ASSERT_EQ(columns.size(), 7);
+        EXPECT_EQ(grid.cellRect(c.day).left(), columns[c.column]);
+        EXPECT_EQ(c.day.dayOfWeek() % 7, c.column); // the table itself is right
+    }
+    // The first of a month starting on Sunday is in the month's first week.
+    int top = INT_MAX;
+    for (QDate d(2002, 9, 1); d.month() == 9; d = d.addDays(1))
+        top = std::min(top, grid.cellRect(d).top());
+    EXPECT_EQ(grid.cellRect(QDate(2002, 9, 1)).top(), top);
+    EXPECT_EQ(grid.cellRect(QDate(2002, 9, 7)).top(), top);
+    EXPECT_GT(grid.cellRect(QDate(2002, 9, 8)).top(), top);
 }
 
 TEST_F(LookBackTest, TheYearShadedByWhatWasWrittenWithItsFiguresAndAClickOpensTheDay) {

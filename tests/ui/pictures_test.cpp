@@ -62,7 +62,9 @@ TEST_F(PicturesTest, MissingFolderIsOfferedAndAnEmptyOneSaidSo) {
     EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("画像用ディレクトリが存在しません。"));
     EXPECT_EQ(prompts.boxes()[0].caption, QStringLiteral("注意"));
     EXPECT_EQ(prompts.boxes()[0].icon, Icon::Exclamation);
-    EXPECT_EQ(prompts.boxes()[1].text, QStringLiteral("ディレクトリを作成しますか?"));
+    // The folder that Yes would make is named.
+    EXPECT_EQ(prompts.boxes()[1].text, QDir::toNativeSeparators(pictureDir) +
+                                           QStringLiteral("\nディレクトリを作成しますか？"));
     EXPECT_EQ(prompts.boxes()[1].caption, QStringLiteral("確認"));
     EXPECT_FALSE(QFileInfo::exists(pictureDir));
 

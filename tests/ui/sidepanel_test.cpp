@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QThread>
 #include <QTimer>
@@ -50,6 +51,17 @@ protected:
         QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, at);
     }
     TopicItemModel* items() const { return window->findChild<SidePanel*>()->items(); }
+    // Registers a topic of the selected day with the topic editor, as the user does.
+    void registerTopic(const QString& topic, const QString& item) {
+        QTimer::singleShot(0, [topic, item] {
+            auto* editor = qobject_cast<TopicEditor*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->findChild<QLineEdit*>(u"Text1"_s)->setText(topic);
+            editor->findChild<QLineEdit*>(u"Text2"_s)->setText(item);
+            QTest::mouseClick(editor->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+        });
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    }
     // The tree drawn as it would be on the screen; then the kinds of file asked for are in.
     void draw(int index) {
         tree(index)->grab();
@@ -145,12 +157,62 @@ TEST_F(SidePanelTest, ATopicFileThatCannotBeReadIsSaidOnceAndLeftAlone) {
         EXPECT_EQ(prompts.boxes()[0].caption, u"注意"_s);
         EXPECT_EQ(prompts.boxes()[0].icon, Prompts::Icon::Exclamation);
         EXPECT_EQ(topLevelCount(tree(0)), 0);
+        // A topic registered afterwards is shown, and the file still stays as it was told.
+        window->show();
+        registerTopic(u"新しい話"_s, u"卵"_s);
+        EXPECT_EQ(topLevelCount(tree(0)), 1);
+        QTest::qWait(1600); // past the moment a change is written
+        EXPECT_TRUE(c.untouched(topicPath()));
         window->close();
         EXPECT_TRUE(c.untouched(topicPath()));
         EXPECT_EQ(prompts.boxes().size(), 1);
         window.reset();
         program.reset();
     }
+}
+
+namespace {
+
+int failTopicFile(textfile::WriteStep step, const QString& path) {
+    return step == textfile::WriteStep::Write && path.endsWith(u"topic.sav"_s) ? ENOSPC : 0;
+}
+
+} // namespace
+
+// A change of the topics that cannot be written while the program runs is said when it
+// happens, as a draft's is, and not only when the window closes; the first write that works
+// ends the warning.
+TEST_F(SidePanelTest, TopicsThatCannotBeWrittenWhileTheProgramRunsAreSaidThen) {
+    startWithTopics({u"0:2002/06/01"_s, u"1:買い物"_s, u"2:0:牛乳"_s});
+    window->show();
+    const QByteArray before = bytes(topicPath());
+    auto* statusBar = control<QStatusBar>("StatusBar1");
+    textfile::setWriteFaultForTesting(failTopicFile);
+    registerTopic(u"新しい話"_s, u"卵"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.boxes().isEmpty(); }, 5000));
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    const auto& box = prompts.boxes()[0];
+    EXPECT_TRUE(box.text.startsWith(u"小ネタを保存できませんでした。\n"_s + topicPath() +
+                                    u"\nディスクの空き容量が足りません。"_s))
+        << box.text.toStdString();
+    EXPECT_FALSE(box.waits);
+    EXPECT_EQ(box.caption, u"注意！！"_s);
+    EXPECT_TRUE(statusBar->currentMessage().startsWith(u"小ネタを保存できません："_s))
+        << statusBar->currentMessage().toStdString();
+    EXPECT_EQ(bytes(topicPath()), before);
+
+    // Still full at the next change: said once.
+    registerTopic(u"次の話"_s, u"鍋"_s);
+    QTest::qWait(1600);
+    EXPECT_EQ(prompts.boxes().size(), 1);
+
+    textfile::setWriteFaultForTesting(nullptr);
+    registerTopic(u"空いた"_s, u"皿"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bytes(topicPath()) != before; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statusBar->currentMessage().isEmpty(); }, 2000));
+    EXPECT_EQ(prompts.boxes().size(), 1);
+    window->close();
+    EXPECT_EQ(prompts.boxes().size(), 1);
 }
 
 TEST_F(SidePanelTest, DoubleClickOpensWebAddressesAndFilesStartsProgramsInTheirFolder) {

@@ -3,14 +3,18 @@
 #include "diary/daypage.h"
 #include "fakes/filebytes.h"
 #include "settings/settings.h"
+#include "ui/bookdialog.h"
+#include "ui/outputpanel.h"
 #include "ui/sitecheckwindow.h"
 #include "web/sitecheck.h"
 #include "web/siterebuild.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QtTest/QTest>
 
 using Button = Prompts::Button;
 using namespace Qt::StringLiterals;
@@ -245,4 +249,91 @@ TEST_F(SiteRebuildTest, WithoutAPublicAddressThereIsNoFeed) {
     saveDay(u"2002/06/14"_s, u"金曜"_s, u"雨"_s);
     EXPECT_TRUE(RebuildSite(window->siteRebuildJob()).ok);
     EXPECT_FALSE(QFile::exists(diaryDir + u"/atom.xml"_s));
+}
+
+// A public address that makes no feed is said under its field as it is typed, with what is
+// wrong, and the rebuild says that no feed was made and why.
+TEST_F(SiteRebuildTest, AnAddressThatMakesNoFeedIsSaidAsItIsTypedAndByTheRebuild) {
+    writeSettingsWith({});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    saveDay(u"2002/06/14"_s, u"金曜"_s, u"雨"_s);
+    openSettings();
+    auto* address = control<QLineEdit>("SiteAddress");
+    auto* problem = control<QLabel>("SiteAddressProblem");
+    const struct {
+        const char* typed;
+        QString said; // empty: a feed is made, or none is asked for
+    } cases[] = {
+        {"example.jp/diary/", u"公開アドレスは https:// で始めてください。"_s},
+        {"https://example.jp/my diary/", u"公開アドレスに空白が入っています。"_s},
+        {"ftp://example.jp/", u"公開アドレスは https:// で始めてください。"_s},
+        {"https://", u"公開アドレスにサーバーの名前がありません。"_s},
+        {"https:///diary/", u"公開アドレスにサーバーの名前がありません。"_s},
+        {"https://example.jp/diary/", QString()},
+        {"", QString()},
+    };
+    const QString feed = diaryDir + u"/atom.xml"_s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        address->clear();
+        QTest::keyClicks(address, QString::fromLatin1(c.typed));
+        EXPECT_EQ(address->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(problem->text(), c.said);
+        EXPECT_EQ(FeedAddressProblem(QString::fromLatin1(c.typed)), c.said);
+        QFile::remove(feed);
+        prompts.clear();
+        ASSERT_TRUE(window->rebuildSite());
+        ASSERT_EQ(prompts.boxes().size(), 1);
+        const QString told = prompts.boxes()[0].text;
+        if (c.said.isEmpty()) {
+            EXPECT_FALSE(told.contains(u"フィード"_s)) << told.toStdString();
+            EXPECT_EQ(QFile::exists(feed), *c.typed != '\0');
+        } else {
+            EXPECT_TRUE(told.endsWith(u"\n\nフィード（atom.xml）は作りませんでした。\n"_s + c.said +
+                                      u"\n設定の「公開アドレス」を直してください。"_s))
+                << told.toStdString();
+            EXPECT_FALSE(QFile::exists(feed));
+        }
+    }
+}
+
+// 日記の題 in the settings is the frame title: the frame page, the feed and the book take it,
+// the frame page's own question changes it, and the settings file keeps it in its own key.
+TEST_F(SiteRebuildTest, TheDiaryTitleInTheSettingsNamesTheFrameTheFeedAndTheBook) {
+    writeSettingsWith({u"SiteAddress=https://example.jp/diary/"_s});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    openSettings();
+    auto* title = control<QLineEdit>("FrameTitle");
+    EXPECT_EQ(title->text(), u"Kovrane"_s); // a settings file without the key
+    EXPECT_EQ(labelText("FrameTitleLabel"), u"日記の題"_s);
+    // Typed as a Japanese user types: a conversion committed.
+    title->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(u"ぜるりる日記"_s);
+    QCoreApplication::sendEvent(title, &typed);
+    EXPECT_EQ(window->frameTitle(), u"ぜるりる日記"_s);
+
+    saveDay(u"2002/06/14"_s, u"金曜"_s, u"雨"_s);
+    EXPECT_TRUE(bytes(diaryDir + u"/atom.xml"_s).contains("<title>ぜるりる日記</title>"));
+    ASSERT_TRUE(window->rebuildSite()); // the frame page, missing, is made
+    EXPECT_TRUE(textfile::readText(diaryDir + u"/index.html"_s)->contains(u"ぜるりる日記"_s));
+    EXPECT_EQ(labelText("StatusBar1_Panel3"), u"ぜるりる日記"_s);
+    window->showBook();
+    ASSERT_NE(window->bookDialog(), nullptr);
+    EXPECT_EQ(window->bookDialog()->findChild<QLineEdit*>(u"BookTitle"_s)->text(),
+              u"ぜるりる日記"_s);
+    window->bookDialog()->close();
+
+    // The frame page's question offers it and changes it.
+    prompts.clear();
+    prompts.answerInput(u"新しい題"_s);
+    prompts.answer(Button::Yes); // the frame page is there: written over
+    window->outputTileClicked(OutputPanel::Frame);
+    EXPECT_EQ(prompts.boxes().first().preset, u"ぜるりる日記"_s);
+    EXPECT_EQ(title->text(), u"新しい題"_s);
+
+    window->close();
+    const QString settingsText = *textfile::readText(settingsPath());
+    EXPECT_TRUE(settingsText.contains(u"\r\nFrameTitle=新しい題\r\n"_s));
+    EXPECT_EQ(settingsText.count(u"FrameTitle="_s), 1);
 }

@@ -90,7 +90,7 @@ TEST_F(TopicEditorTest, NewRegistersUnderTodayAndAsksANameForWebAddresses) {
                   u"未入力項目があります。\nちゃんと入力してくださいね！！"_s);
         EXPECT_EQ(prompts.boxes()[0].caption, u"注意"_s);
         EXPECT_EQ(prompts.boxes()[0].icon, Prompts::Icon::Exclamation);
-        EXPECT_EQ(e.windowTitle(), u"Topics"_s);
+        EXPECT_EQ(e.windowTitle(), u"小ネタの登録"_s);
         registerAs(e, TopicEditor::TextTab, u"買い物"_s, u"牛乳"_s);
         EXPECT_FALSE(e.isVisible());
     }));

@@ -1,5 +1,6 @@
 #include "app/quitsignals.h"
 #include "diary/draft.h"
+#include "platform/qtprompts.h"
 #include "ui/outputpanel.h"
 #include "ui/windowfixture.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -520,6 +522,55 @@ TEST_F(UnsavedTest, EarlierVersionsAreListedNewestFirstAndOneGoesIntoTheEditorUn
     EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/06/14"));
 }
 
+// The read's question over unsaved text: Enter keeps the text, and はい keeps it too, whole,
+// as an unsaved version of the day it was typed for, listed under 以前の版.
+TEST_F(UnsavedTest, TextClearedAtTheReadQuestionIsKeptAsAnUnsavedVersionOfItsDay) {
+    settingsControl<QCheckBox>("Check2")->setChecked(true);     // a day click reads
+    QDir().mkpath(diaryDir + QStringLiteral("/Diary/2002_06")); // the month has pages
+    type(QStringLiteral("消える題"), QStringLiteral("一行目\r\n二行目"));
+    chooseWeather(2);
+    const QString weather = window->weatherName();
+    ASSERT_FALSE(weather.isEmpty());
+    window->setPhotoName(QStringLiteral("旅.jpg"));
+    prompts.answer(Button::Yes);
+    clickDay(25);                         // 2002/06/20, which has no page
+    ASSERT_EQ(prompts.boxes().size(), 2); // "指定日の日記はないよ？", then the question
+    EXPECT_EQ(prompts.boxes()[1].text, clearQuestion);
+    EXPECT_EQ(prompts.boxes()[1].defaultButton, Button::No);
+    EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/06/20"));
+    EXPECT_TRUE(titleEdit()->text().isEmpty());
+
+    const auto versions = window->history().dayVersions({"2002", "06", "14"});
+    ASSERT_EQ(versions.size(), 1);
+    EXPECT_TRUE(versions[0].unsaved);
+    QStringList rows;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("VersionList"));
+        for (int i = 0; i < list->count(); ++i)
+            rows.append(list->item(i)->text());
+        list->setCurrentRow(0);
+        dialog->findChild<QPushButton*>(QStringLiteral("VersionUse"))->click();
+    });
+    QTimer::singleShot(10000, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    window->showVersions(QStringLiteral("2002/06/14"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("（未保存）"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("消える題")));
+    // Everything the question let go comes back, on its own day.
+    EXPECT_EQ(window->selectedDate(), QStringLiteral("2002/06/14"));
+    EXPECT_EQ(titleEdit()->text(), QStringLiteral("消える題"));
+    EXPECT_EQ(bodyEdit()->toPlainText(), QStringLiteral("一行目\n二行目"));
+    EXPECT_EQ(window->weatherName(), weather);
+    EXPECT_EQ(window->photoName(), QStringLiteral("旅.jpg"));
+    EXPECT_EQ(prompts.boxes().size(), 2);
+}
+
 TEST_F(UnsavedTest, AKeptFileIsShownAsItIsAndPutBackByteForByte) {
     // A page edited by hand, with what no editor holds: a table, a script, LF line ends.
     const QByteArray handWritten = textfile::encode(QStringLiteral(
@@ -559,8 +610,13 @@ TEST_F(UnsavedTest, AKeptFileIsShownAsItIsAndPutBackByteForByte) {
     EXPECT_EQ(bytes(dayPage), handWritten); // byte for byte
     const DateKey day = DateKeyFromSelectedDate(QStringLiteral("2002/06/14"));
     const auto versions = window->history().dayVersions(day);
-    ASSERT_EQ(versions.size(), 2);
+    ASSERT_EQ(versions.size(), 3);
     EXPECT_EQ(bytes(versions[0].path), saved); // what it replaced is a version now
+    EXPECT_FALSE(versions[0].unsaved);
+    // The text the question let go was kept first, as a version never saved.
+    EXPECT_TRUE(versions[1].unsaved);
+    EXPECT_TRUE(
+        textfile::readText(versions[1].path)->contains(QStringLiteral("まだ保存していない")));
     EXPECT_EQ(control<QLineEdit>("Text2")->text(), QStringLiteral("手書き"));
     EXPECT_FALSE(window->entryDirty());
 
@@ -569,12 +625,12 @@ TEST_F(UnsavedTest, AKeptFileIsShownAsItIsAndPutBackByteForByte) {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        dialog->findChild<QListWidget*>(QStringLiteral("VersionList"))->setCurrentRow(1);
+        dialog->findChild<QListWidget*>(QStringLiteral("VersionList"))->setCurrentRow(2);
         dialog->findChild<QPushButton*>(QStringLiteral("VersionRestore"))->click();
     });
     window->showVersions(QStringLiteral("2002/06/14"));
     EXPECT_EQ(bytes(dayPage), handWritten);
-    EXPECT_EQ(window->history().dayVersions(day).size(), 2);
+    EXPECT_EQ(window->history().dayVersions(day).size(), 3);
 }
 
 // ---- a conversion still in preedit -----------------------------------------------------------
@@ -757,6 +813,7 @@ TEST_F(UnsavedTest, ADraftThatCannotBeWrittenIsSaidOnceAndRetried) {
                             QStringLiteral("\nディスクの空き容量が足りません。")))
         << box.text.toStdString();
     EXPECT_EQ(box.icon, Icon::Stop);
+    EXPECT_FALSE(box.waits); // a notice beside the window: the user is typing
     const QString warning =
         window->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->currentMessage();
     EXPECT_TRUE(warning.contains(QStringLiteral("ディスクの空き容量が足りません。")));
@@ -784,6 +841,66 @@ TEST_F(UnsavedTest, ADraftThatCannotBeWrittenIsSaidOnceAndRetried) {
     bodyEdit()->appendPlainText(QStringLiteral("また満杯"));
     EXPECT_EQ(boxesAfter(1), 2);
     textfile::setWriteFaultForTesting(nullptr);
+}
+
+// The disk fills while the user types: the keys typed after the draft failed go on into the
+// editor, a space among them, and the notice waits beside the window until it is closed.
+TEST_F(WindowTest, TypingGoesOnIntoTheEditorWhileTheDraftCannotBeWritten) {
+    QtPrompts boxes; // the desktop's own boxes: a modal one would take the keys
+    writeSettingsWith({});
+    window = std::make_unique<MainWindow>(programDir, QDate(2002, 6, 14), boxes, shell);
+    boxes.setParentWidget(window.get());
+    ASSERT_EQ(startWindow(), DiaryProgram::StartResult::Ready);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    auto* body = control<QPlainTextEdit>("Text1");
+    body->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == body; }));
+    auto* statusBar = control<QStatusBar>("StatusBar1");
+
+    textfile::setWriteFaultForTesting(failDraft);
+    QTest::keyClicks(body, QStringLiteral("so"));
+    // The hand goes on typing from a timer, as a person does, whatever the program opens: it
+    // types into whatever has the keyboard once the failure is said.
+    const QString rest = QStringLiteral("me text");
+    int typed = 0;
+    QTimer hand;
+    hand.setInterval(40);
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        if (typed == 0 && statusBar->currentMessage().isEmpty())
+            return;
+        if (typed < rest.size()) {
+            if (QWidget* target = QApplication::focusWidget())
+                QTest::keyClick(target, rest.at(typed).toLatin1());
+            ++typed;
+            return;
+        }
+        // A box that took the keys would hold the test: it is closed when the hand is done.
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    hand.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return typed == rest.size(); }, 10000));
+    QTest::qWait(200);
+    hand.stop();
+    textfile::setWriteFaultForTesting(nullptr);
+
+    EXPECT_EQ(body->toPlainText(), QStringLiteral("some text"));
+    EXPECT_EQ(QApplication::focusWidget(), body);
+    EXPECT_TRUE(statusBar->currentMessage().startsWith(QStringLiteral("下書きを保存できません：")))
+        << statusBar->currentMessage().toStdString();
+    QMessageBox* notice = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            notice = box;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->text().startsWith(
+        QStringLiteral("書きかけの日記の下書きを保存できませんでした。")));
+    EXPECT_EQ(notice->windowModality(), Qt::NonModal);
+    notice->close();
+    // The window goes without its close question, which would be a box of the desktop's.
+    program.reset();
+    window.reset();
 }
 
 // The last second's typing is in the draft whichever way the program is told to end.

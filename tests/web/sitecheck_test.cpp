@@ -144,3 +144,22 @@ TEST(SiteCheck, ConflictCopiesAndDaysTheCalendarDoesNotLinkAreListed) {
                 sitecheck::ConflictCopy,
         }));
 }
+
+// A folder beside the site whose name begins with the site's own ("diary-old" beside
+// "diary") is no part of the site: a link into it is outside, even where the file is there.
+TEST(SiteCheck, ALinkToASiblingFolderIsOutsideTheSite) {
+    QTemporaryDir parent;
+    const QString site = parent.path() + u"/diary"_s;
+    writeSite(site);
+    putBytes(parent.path() + u"/diary-old/x.html"_s, "<HTML></HTML>");
+    putBytes(site + u"/links.html"_s, "<HTML><a href=\"../diary-old/x.html\">old</a></HTML>");
+    putBytes(site + u"/Diary/hand.html"_s,
+             "<HTML><a href=\"../../diary-old/x.html\">old</a></HTML>");
+    QStringList lines;
+    for (const BrokenLink& b : CheckSite(site, u".html"_s).broken)
+        lines << BrokenLinkLine(b);
+    EXPECT_EQ(lines, (QStringList{
+                         u"Diary/hand.html\t../../diary-old/x.html\t"_s + sitecheck::Outside,
+                         u"links.html\t../diary-old/x.html\t"_s + sitecheck::Outside,
+                     }));
+}
