@@ -3,7 +3,8 @@
 # contents give the page where each month's first heading stands (縦書き and 横書き); no day's
 # heading is left at the foot of a page away from its text or photo; a photo day takes no more
 # pages than it needs; a month's first page has no running head; and the spine margin
-# alternates between facing pages (measured on pdftoppm images).
+# alternates between facing pages (measured on pdftoppm images); also in the two tiers of A4
+# vertical.
 # Each day's heading holds a kanji of its own and its first and last lines another, so that
 # the page of each is found whatever order pdftotext gives vertical text in.
 # Usage: book_layout.sh path/to/zeruriru4    (exit 77: Chromium or poppler-utils missing)
@@ -102,6 +103,8 @@ first_heading = {}
 photo_days = []
 for line in open(sys.argv[3], encoding="utf-8"):
     date, head, first, last, photo = line.split()
+    if not any(head in text for text in pages):
+        continue # a day outside the book's range
     hp, fp, lp = page_of(head), page_of(first), page_of(last)
     month = date.split("-")[0]
     first_heading.setdefault(month, hp)
@@ -193,4 +196,7 @@ check flat
 spine flat "$(long_page flat)" 0 20 14
 book a4 --paper a4 --horizontal --page-per-day
 check a4 1
+# A4 vertical in two tiers: the same rules hold in the tiers of a page.
+book a4v --paper a4 --to 2026/11/10
+check a4v
 echo PASS
