@@ -3,6 +3,7 @@
 #include "book/diarydays.h"
 
 #include <QMap>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 
@@ -28,14 +29,33 @@ struct BookOptions {
 };
 
 // A line of a body as the book sets it: escaped; |漢字《かんじ》 and 漢字《かんじ》 (after kanji)
-// as ruby; in vertical writing, numbers of one or two figures upright (縦中横).
+// as ruby; a doubled dash (――, ——) as one line; control characters as a framed escape ("\x1B").
+// In vertical writing, a number of one or two figures standing alone upright (縦中横; "12.5",
+// "F2" or "4,800" run sideways whole) and half-width katakana in their full-width forms.
 QString BookLineHtml(const QString& line, bool vertical);
 
-// The id of a month's section and named page: "m202612".
+// The title page's title: the title given, or 「日記」 when none was ever set (empty, or still
+// the settings' stock frame title).
+QString BookTitleText(const QString& title);
+
+// A picture a day's body holds (an <img> the image command put in): the key it is looked up
+// by in BookHtml's photoFiles, and the file its src leads to from the day's page under root.
+struct BodyPicture {
+    QString key, file;
+};
+// The local pictures of a day's body, each once, in their order.
+QList<BodyPicture> BodyPictures(const DiaryDay& day, const QString& root);
+
+// The largest a photo or a body's picture is set, in millimetres across and down the page: the
+// line length one way, three fifths of the page the other, so that its day's heading and
+// first lines share its page.
+QSizeF PictureSizeMm(const BookOptions& options);
+
+// The id of a month's heading and named page: "m202612".
 QString MonthId(const QDate& date);
 
-// The whole book. photoFiles: the file each day's photo is printed from, by the photo's name
-// (a photo not in it is not set). monthPages:
+// The whole book. photoFiles: the file each day's photo is printed from, by the photo's name,
+// and each body picture's by its BodyPicture key (a picture not in it is not set). monthPages:
 // the page each month starts on, for the table of contents; empty on the first printing, when
 // the numbers are not known yet (the table keeps its length either way).
 // drawable: whether the book's fonts have a character; those they lack are marked with a

@@ -237,17 +237,19 @@ namespace {
 QMap<QString, QString> photoFiles(const QList<DiaryDay>& days, const BookJob& job,
                                   const QString& folder, const std::function<bool()>& cancelled) {
     QMap<QString, QString> files;
-    if (job.pictureFolder.isEmpty())
-        return files;
-    const QSize box = PhotoBoxAt300Dpi(job.options.paper);
+    const QSizeF room = PictureSizeMm(job.options); // as large as the book sets a picture
+    const QSize box(int(room.width() / 25.4 * 300), int(room.height() / 25.4 * 300));
     for (const DiaryDay& d : days) {
-        if (d.photo.isEmpty() || files.contains(d.photo) || (cancelled && cancelled()))
-            continue;
-        const QString source = job.pictureFolder + u'/' + d.photo;
-        if (!QFileInfo(source).isFile())
-            continue;
-        const QString copy = folder + QStringLiteral("/photo%1.jpg").arg(files.size());
-        files.insert(d.photo, job.fitPhoto && job.fitPhoto(source, box, copy) ? copy : source);
+        // The day's photo (in a photo diary) and the pictures its body holds.
+        QList<BodyPicture> pictures = BodyPictures(d, job.root);
+        if (!d.photo.isEmpty() && !job.pictureFolder.isEmpty())
+            pictures.prepend({d.photo, job.pictureFolder + u'/' + d.photo});
+        for (const auto& [key, source] : std::as_const(pictures)) {
+            if (files.contains(key) || !QFileInfo(source).isFile() || (cancelled && cancelled()))
+                continue;
+            const QString copy = folder + QStringLiteral("/photo%1.jpg").arg(files.size());
+            files.insert(key, job.fitPhoto && job.fitPhoto(source, box, copy) ? copy : source);
+        }
     }
     return files;
 }

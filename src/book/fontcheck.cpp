@@ -66,17 +66,26 @@ bool FontCoverage::covers(char32_t c) const {
     return false;
 }
 
+namespace {
+
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+} // namespace
+
 QList<MissingCharacter> MissingCharacters(const QList<DiaryDay>& days, const FontCoverage& fonts) {
     QList<MissingCharacter> missing;
     for (const DiaryDay& day : days) {
         QSet<char32_t> seen;
         for (const QString* text : {&day.title, &day.weather, &day.body}) {
             for (const char32_t c : text->toUcs4()) {
-                // Line ends and other controls are no characters to draw.
-                if (c < 0x20 || c == 0x7F || seen.contains(c))
+                // Line ends and tabs are no characters to draw; any other control is listed
+                // with the characters no font has, as the book marks it.
+                if (c == u'\r' || c == u'\n' || c == u'\t' || seen.contains(c))
                     continue;
                 seen.insert(c);
-                if (!fonts.covers(c))
+                if (isControl(c) || !fonts.covers(c))
                     missing.append({day.date, c});
             }
         }
@@ -85,7 +94,10 @@ QList<MissingCharacter> MissingCharacters(const QList<DiaryDay>& days, const Fon
 }
 
 QString MissingCharacterText(const MissingCharacter& missing) {
+    // A control character is named, never written: it could recolour or retitle a terminal.
     return missing.date.toString(QStringLiteral("yyyy/MM/dd")) + u' ' +
-           QString::fromUcs4(&missing.character, 1) + QStringLiteral(" (U+") +
+           (isControl(missing.character) ? QStringLiteral("制御文字")
+                                         : QString::fromUcs4(&missing.character, 1)) +
+           QStringLiteral(" (U+") +
            QString::number(quint32(missing.character), 16).toUpper().rightJustified(4, u'0') + u')';
 }

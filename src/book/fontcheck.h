@@ -31,9 +31,10 @@ struct MissingCharacter {
     QDate date;
     char32_t character;
 };
-// Every character of the days' titles, bodies and weathers no font covers, once per day, in
-// the order of the days and then of their first use.
+// Every character of the days' titles, bodies and weathers no font covers, and every control
+// character but line ends and tabs (NUL, ESC, the SUB an invalid byte reads as), once per day,
+// in the order of the days and then of their first use.
 QList<MissingCharacter> MissingCharacters(const QList<DiaryDay>& days, const FontCoverage& fonts);
 
-// "2026/12/13 𩸽 (U+29E3D)"
+// "2026/12/13 𩸽 (U+29E3D)"; a control character by name: "2026/12/13 制御文字 (U+001B)".
 QString MissingCharacterText(const MissingCharacter& missing);

@@ -8,7 +8,7 @@ exe=$(realpath "$1")
 bunko=$(realpath -m "$2")
 a5=$(realpath -m "$3")
 work=$(mktemp -d "${TMPDIR:-/tmp}/zeruriru4-bookshots.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/diary/pict"
 cp "$exe" "$work/program/zeruriru4"
 cp "$(dirname "$exe")/libzeruriru4-window.so" "$work/program/"
