@@ -94,7 +94,10 @@ QByteArray AtomFeed(const QList<FeedDay>& days, const FeedSite& site) {
         url.path(QUrl::FullyEncoded).isEmpty() ? QStringLiteral("/") : url.path(QUrl::FullyEncoded);
     QString feed = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                   "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n");
-    feed += QStringLiteral("  <title>") + xmlText(site.title) + QStringLiteral("</title>\n");
+    // A diary whose title was left empty is still named: a feed reader lists it by this.
+    const QString title =
+        site.title.trimmed().isEmpty() ? QStringLiteral("日記") : site.title.trimmed();
+    feed += QStringLiteral("  <title>") + xmlText(title) + QStringLiteral("</title>\n");
     feed += QStringLiteral("  <link rel=\"alternate\" href=\"") + xmlText(address) +
             QStringLiteral("\"/>\n");
     feed += QStringLiteral("  <link rel=\"self\" href=\"") + xmlText(address) +
@@ -105,8 +108,8 @@ QByteArray AtomFeed(const QList<FeedDay>& days, const FeedSite& site) {
             (days.isEmpty() ? QStringLiteral("1970-01-01T00:00:00Z")
                             : rfc3339(days.first().date, site.utcOffset)) +
             QStringLiteral("</updated>\n");
-    feed += QStringLiteral("  <author><name>") + xmlText(site.title) +
-            QStringLiteral("</name></author>\n");
+    feed +=
+        QStringLiteral("  <author><name>") + xmlText(title) + QStringLiteral("</name></author>\n");
     for (const FeedDay& day : days) {
         const QString year = day.date.toString(QStringLiteral("yyyy"));
         const QString month = day.date.toString(QStringLiteral("MM"));

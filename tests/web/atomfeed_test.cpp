@@ -109,6 +109,17 @@ TEST(AtomFeed, TheSummaryIsTheFirstTwoHundredCharacters) {
     EXPECT_TRUE(feed.contains("<updated>2002-06-14T00:00:00Z</updated>"));
 }
 
+// A diary whose title was left empty is named 日記 in a reader's list, never left blank.
+TEST(AtomFeed, AnEmptyDiaryTitleIsNamedDiary) {
+    for (const QString& title : {QString(), u"  "_s}) {
+        const QByteArray feed = AtomFeed({{QDate(2002, 6, 14), u"t"_s, u"b"_s}},
+                                         {u"https://example.jp/"_s, title, u".html"_s, false, 0});
+        EXPECT_TRUE(feed.contains(
+            u"<feed xmlns=\"http://www.w3.org/2005/Atom\">\n  <title>日記</title>"_s.toUtf8()));
+        EXPECT_TRUE(feed.contains(u"<author><name>日記</name></author>"_s.toUtf8()));
+    }
+}
+
 TEST(AtomFeed, OnlyAWebAddressWithAHostMakesAFeed) {
     const struct {
         const char* text;
