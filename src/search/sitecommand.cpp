@@ -56,6 +56,9 @@ int RunRebuildSiteCommand(const SearchPlace& place, std::FILE* out, std::FILE* e
             .arg(result.months)
             .arg(result.changed)
             .arg(result.unchanged));
+    if (!result.noFeed.isEmpty())
+        say(err, QStringLiteral("zeruriru4: フィード（atom.xml）は作りませんでした。") +
+                     result.noFeed + QStringLiteral("設定の「公開アドレス」を直してください。\n"));
     return 0;
 }
 

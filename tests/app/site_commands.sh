@@ -35,6 +35,14 @@ grep -qF '変わったファイル 0、そのままのファイル 1' "$work/out
 run --check-site
 [ "$code" -eq 0 ] && [ ! -s "$work/out" ] || fail "a healthy site: $code $(cat "$work/out" "$work/err")"
 
+# A public address that makes no feed is said, with why, and no atom.xml is written.
+printf '[Kovrane4]\r\nDiaryDir=%s\r\nSiteAddress=example.jp/diary\r\n' "$work/diary" >"$work/program/kovrane4.ini"
+run --rebuild-site
+[ "$code" -eq 0 ] && grep -qF 'フィード（atom.xml）は作りませんでした。公開アドレスは https:// で始めてください。' "$work/err" ||
+  fail "no feed not said: $code $(cat "$work/err")"
+[ ! -e "$work/diary/atom.xml" ] || fail "a feed made from a bad address"
+printf '[Kovrane4]\r\nDiaryDir=%s\r\n' "$work/diary" >"$work/program/kovrane4.ini"
+
 printf '<HTML><BODY><a href="nothere.html">x</a></BODY></HTML>' >"$work/diary/Diary/mine.html"
 run --check-site
 [ "$code" -eq 1 ] || fail "a broken link: exit $code"
