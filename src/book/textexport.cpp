@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,7 +208,11 @@ TextExportResult ExportText(const TextExport& job) {
             const QString source =
                 QDir::cleanPath(pageFolder + u'/' + FileNameOfLink(QStringView(src)));
             const QString name = QFileInfo(source).fileName();
-            if (job.diaryDir.isEmpty() || name.isEmpty() || !QFileInfo(source).isFile()) {
+            // Only pictures of the diary folder are copied, never a file a page made elsewhere
+            // points at from outside it.
+            if (job.diaryDir.isEmpty() || !InsideDiaryFolderText(source, {job.diaryDir}))
+                return {};
+            if (name.isEmpty() || !QFileInfo(source).isFile()) {
                 result.missing.append(source);
                 return {};
             }

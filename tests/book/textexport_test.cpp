@@ -178,11 +178,14 @@ TEST_F(TextExportTest, TheCommandLineWritesTheRangeAndSaysEveryMistake) {
 TEST_F(TextExportTest, PicturesOfTheBodyAreCopiedAndNothingOfTheBodyBecomesMarkup) {
     QDir().mkpath(pictures);
     ASSERT_TRUE(textfile::writeBytes(pictures + u"/a b.png"_s, "PNG bytes"));
+    ASSERT_TRUE(textfile::writeBytes(outTemp.path() + u"/secret.txt"_s, "not the diary's"));
     write(u"2026/12/13"_s, u"絵\x1b]0;題\x07"_s,
           u"    四つの空白\r\n"
           u"<img border=\"0\" src=\"../../pict/a%20b.png\">\r\n"
-          u"前<IMG SRC='../../pict/none.png'>後\r\n"
-          u"色\x1b[31m赤\x7f"_s);
+          u"前<IMG SRC='../../pict/none.png'>後<img src=\"../../../"_s +
+              QFileInfo(outTemp.path()).fileName() +
+              u"/secret.txt\">\r\n"
+              u"色\x1b[31m赤\x7f"_s);
     TextExport j = job();
     j.diaryDir = root;
     j.perYear = true;
@@ -192,10 +195,11 @@ TEST_F(TextExportTest, PicturesOfTheBodyAreCopiedAndNothingOfTheBodyBecomesMarku
                                          u"## 2026/12/13 (日) 絵\uFFFD\\]0;題\uFFFD\n\n"
                                          u"\u00a0\u00a0\u00a0\u00a0四つの空白\\\n"
                                          u"![画像](a%20b.png)\\\n"
-                                         u"前〔画像〕後\\\n"
+                                         u"前〔画像〕後〔画像〕\\\n"
                                          u"色\uFFFD\\[31m赤\uFFFD\n"_s);
     EXPECT_EQ(fileBytes(out + u"/a b.png"_s), QByteArray("PNG bytes"));
     EXPECT_EQ(r.missing, QStringList{pictures + u"/none.png"_s});
+    EXPECT_FALSE(QFileInfo::exists(out + u"/secret.txt"_s)); // outside the diary: not copied
 }
 
 // 本文を書き出す takes the photos the pages hold, whether the diary is a photo diary now or
