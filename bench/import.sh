@@ -45,7 +45,7 @@ best() {
   for _ in $(seq "$runs"); do
     [ "$label" != import ] || { rm -rf "$work/diary"; mkdir -p "$work/diary"; rm -rf "$work/program/History" "$work/program/search.idx"; }
     /usr/bin/time -o "$work/time.txt" -f '%e %U %S' "$@" >/dev/null 2>"$work/err.txt" || true
-    read -r wall user sys <"$work/time.txt"
+    read -r wall user sys < <(tail -n 1 "$work/time.txt")
     fastest=$(printf '%s\n%s %s\n' "$fastest" "$wall" "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" | grep -v '^$' | sort -g | head -n 1)
   done
   read -r wall cpu <<<"$fastest"

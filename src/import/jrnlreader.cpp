@@ -89,13 +89,14 @@ ImportRead readJson(const QString& file, const QByteArray& bytes) {
     return read;
 }
 
-// The plain journal: each entry starts with "[YYYY-MM-DD HH:MM] title", a star after the
-// title marks a starred one, and the lines after it up to the next entry are its body.
+// The plain journal: each entry starts with "[YYYY-MM-DD HH:MM] title" (older files leave the
+// brackets out), a star right after the title marks a starred one, and the lines after it up to the
+// next entry are its body.
 ImportRead readPlain(const QString& file, const QString& text) {
     ImportRead read;
     static const QRegularExpression head(
-        QStringLiteral("^\\[(\\d{4}-\\d{2}-\\d{2})[ "
-                       "T](\\d{1,2}:\\d{2}(?::\\d{2})?(?:\\s*[AaPp][Mm])?)\\]\\s?(.*)$"));
+        QStringLiteral("^\\[?(\\d{4}-\\d{2}-\\d{2})[ "
+                       "T](\\d{1,2}:\\d{2}(?::\\d{2})?(?:\\s*[AaPp][Mm])?)\\]?\\s?(.*)$"));
     static const QRegularExpression tag(QStringLiteral("(?:^|\\s)@([^\\s@.,!?;:]+)"));
     struct Pending {
         QDate date;
@@ -130,9 +131,11 @@ ImportRead readPlain(const QString& file, const QString& text) {
             }
             flush();
             pending = Pending{date, timeOf(m.captured(2)), m.captured(3).trimmed(), {}, false};
-            if (pending->title.endsWith(QStringLiteral(" *")) || pending->title == u'*') {
+            // jrnl marks a starred entry with "*" right after its title.
+            if (pending->title.endsWith(u'*')) {
                 pending->starred = true;
-                pending->title.chop(pending->title == u'*' ? 1 : 2);
+                pending->title.chop(1);
+                pending->title = pending->title.trimmed();
             }
             continue;
         }
