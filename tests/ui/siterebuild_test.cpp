@@ -205,11 +205,15 @@ TEST_F(SiteRebuildTest, TheCheckListsWhatLeadsNowhereAndADoubleClickOpensTheDay)
     ASSERT_NE(check, nullptr);
     EXPECT_TRUE(check->isVisible());
     QTableWidget* rows = check->table();
-    ASSERT_EQ(rows->rowCount(), 1);
+    // May has no calendar page yet: its day is listed too.
+    ASSERT_EQ(rows->rowCount(), 2);
     EXPECT_EQ(rows->item(0, 0)->text(), u"Diary/2002_05/05_03.html"_s);
     EXPECT_EQ(rows->item(0, 1)->text(), u"../../pict/ない.jpg"_s);
     EXPECT_EQ(rows->item(0, 2)->text(), sitecheck::Missing);
-    EXPECT_TRUE(check->heading()->text().contains(u"開けないリンク: 1 個"_s));
+    EXPECT_EQ(rows->item(1, 0)->text(), u"Diary/m_02_05.html"_s);
+    EXPECT_EQ(rows->item(1, 1)->text(), u"2002_05/05_03.html"_s);
+    EXPECT_EQ(rows->item(1, 2)->text(), sitecheck::DayNotLinked);
+    EXPECT_TRUE(check->heading()->text().contains(u"開けないリンク: 2 個"_s));
     emit rows->cellDoubleClicked(0, 1);
     EXPECT_EQ(window->selectedDate(), u"2002/05/03"_s);
     EXPECT_EQ(control<QLineEdit>("Text2")->text(), u"五月"_s);
