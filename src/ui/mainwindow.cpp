@@ -546,8 +546,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     m_positionTimer->stop();
-    stopSync();
     emit closing();
+    // Last: the other computer is told the diary is closed here once all is written.
+    stopSync();
     event->accept();
 }
 

@@ -271,7 +271,8 @@ TEST_F(SyncWindowTest, APageThatArrivedWhileTheDayWasWrittenIsMergedOnSave) {
     EXPECT_TRUE(merged);
     EXPECT_TRUE(prompts.boxes().isEmpty()); // no overwrite question
     const QString text = textfile::decode(fileBytes(dayPage));
-    EXPECT_TRUE(text.contains(u"written here<BR>"_s) && text.contains(u"written there<BR>"_s))
+    EXPECT_TRUE(text.contains(u"written&nbsp;here<BR>"_s) &&
+                text.contains(u"written&nbsp;there<BR>"_s))
         << text.toStdString();
     EXPECT_EQ(historyOf14(), QStringList{QString::fromLatin1(arrived)});
 }
