@@ -12,6 +12,7 @@ packages=(
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus util-linux
   clang-14 libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream python3
+  syncthing curl x11-apps netpbm
 )
 
 missing=()

@@ -205,6 +205,8 @@ DiaryProgram::StartResult DiaryProgram::startUp() {
         shutDown(Listener::Terminal);
         return StartResult::QuitRequested;
     }
+    // Another computer with this diary open is said; copies a sync left are found.
+    m_window.startSync();
     // The groups are read once the window is painted: now, if it was while a question was open.
     m_asked = true;
     QMetaObject::invokeMethod(this, &DiaryProgram::showGroupsWhenPainted, Qt::QueuedConnection);

@@ -85,15 +85,35 @@ void CalendarPanel::setDays(int firstCell, int days, const QStringList& holidays
             continue;
         m_days[i] = shown;
         m_holidays[i] = holiday;
-        m_cells[i]->setText(m_days[i] ? QString::number(m_days[i]) : QString(u""_s));
-        m_cells[i]->setToolTip(m_holidays[i]);
-        // A cell without a day does nothing on a click and has nothing to announce.
-        m_cells[i]->setAccessibleName(
-            !m_days[i] ? QString()
-                       : QString::number(m_days[i]) + u'日' +
-                             (m_holidays[i].isEmpty() ? QString() : u' ' + m_holidays[i]) +
-                             QStringLiteral("を選ぶ"));
+        showCell(i);
     }
+}
+
+void CalendarPanel::setConflicts(const std::array<bool, cellCount>& conflicts) {
+    for (int i = 0; i < cellCount; ++i) {
+        if (conflicts[i] == m_conflicts[i])
+            continue;
+        m_conflicts[i] = conflicts[i];
+        showCell(i);
+    }
+}
+
+void CalendarPanel::showCell(int i) {
+    const bool conflict = m_days[i] && m_conflicts[i];
+    m_cells[i]->setText(m_days[i] ? QString::number(m_days[i]) + (conflict ? u"!"_s : QString())
+                                  : QString(u""_s));
+    m_cells[i]->setFrameShape(conflict ? QFrame::Box : QFrame::NoFrame);
+    QString tip = m_holidays[i];
+    if (conflict)
+        tip += (tip.isEmpty() ? QString() : u"\n"_s) +
+               u"競合した版があります。右クリックの「版をまとめる…」でまとめます。"_s;
+    m_cells[i]->setToolTip(tip);
+    // A cell without a day does nothing on a click and has nothing to announce.
+    m_cells[i]->setAccessibleName(
+        !m_days[i] ? QString()
+                   : QString::number(m_days[i]) + u'日' +
+                         (m_holidays[i].isEmpty() ? QString() : u' ' + m_holidays[i]) +
+                         (conflict ? u" 競合した版あり"_s : QString()) + QStringLiteral("を選ぶ"));
 }
 
 QString CalendarPanel::holidayAt(int cell) const {

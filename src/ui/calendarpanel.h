@@ -30,6 +30,10 @@ public:
     int dayAt(int cell) const;
     // Colours the heads and cells; only what changes is repainted.
     void paint(const std::array<Mark, cellCount>& marks);
+    // The cells whose day has a conflict copy waiting to be merged: "!" after the day and a
+    // frame round the cell, which read without colour, and said in the cell's name.
+    void setConflicts(const std::array<bool, cellCount>& conflicts);
+    bool conflictAt(int cell) const { return m_conflicts[cell]; }
     // The hovered day and its weekday head.
     void hoverCell(int cell);
     // An arrow's second look while the month is refilled.
@@ -54,4 +58,7 @@ private:
     std::array<ClickLabel*, cellCount> m_cells{}; // Label11
     std::array<int, cellCount> m_days{};
     std::array<QString, cellCount> m_holidays{};
+    std::array<bool, cellCount> m_conflicts{};
+
+    void showCell(int cell);
 };

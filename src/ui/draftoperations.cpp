@@ -44,6 +44,7 @@ void MainWindow::rememberPage(const QString& path, const QByteArray& bytes,
                               const DiaryEntry& saved) {
     m_knownPagePath = path;
     m_knownPageBytes = bytes;
+    m_pageAtOpen = true;
     m_savedEntry = saved;
     entryChanged();
 }
@@ -51,6 +52,7 @@ void MainWindow::rememberPage(const QString& path, const QByteArray& bytes,
 void MainWindow::forgetPage(const DiaryEntry& saved) {
     m_knownPagePath.clear();
     m_knownPageBytes.clear();
+    m_pageAtOpen = false;
     m_savedEntry = saved;
     entryChanged();
 }

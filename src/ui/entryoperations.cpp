@@ -85,6 +85,15 @@ MainWindow::SaveOutcome MainWindow::DiarySave() {
     }
 
     const QString page = DayPagePath(root, key, ext);
+    // A merge chosen in the merge window: every version kept, the copies gone after.
+    if (m_pendingMerge && m_pendingMerge->date == m_selectedDate)
+        return saveMerge(page, current);
+    m_pendingMerge.reset();
+    // A page that was not there when the editor came to this day came from elsewhere (a sync)
+    // while it was written: both are the user's words, so the two are merged, never one
+    // written over the other.
+    if (fileExists(page) && page != m_knownPagePath && !m_pageAtOpen)
+        return mergeArrivedPage(page);
     bool calendar = false;
     if (fileExists(page)) {
         const auto old = textfile::readBytes(page);
@@ -121,6 +130,9 @@ MainWindow::SaveOutcome MainWindow::DiarySave() {
         return SaveOutcome::Failed;
     }
     rememberPage(page, bytes, current);
+    // This save's own page is no arrival for the watcher.
+    m_monthPages.remove(m_selectedDate.left(7));
+    watchSyncFolders();
     writeFeed();
     if (m_search)
         m_search->pageChanged(m_selectedDate);

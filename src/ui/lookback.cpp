@@ -162,6 +162,14 @@ void SameDayWindow::refresh() {
         showDay(m_date, m_source);
 }
 
+void SameDayWindow::setConflictDays(const QSet<QString>& days) {
+    if (days == m_conflictDays)
+        return;
+    m_conflictDays = days;
+    if (!m_rows.isEmpty())
+        fill(QList<Row>(m_rows));
+}
+
 void SameDayWindow::fill(const QList<Row>& rows) {
     m_rows = rows;
     const QDate shown = dateOf(m_date);
@@ -182,6 +190,8 @@ void SameDayWindow::fill(const QList<Row>& rows) {
         // A 29 February listed on a 28th says so.
         if (date.day() != shown.day())
             year += QStringLiteral("\n（%1月%2日）").arg(date.month()).arg(date.day());
+        if (m_conflictDays.contains(date.toString(QStringLiteral("yyyy/MM/dd"))))
+            year += QStringLiteral("\n※競合あり");
         auto* yearItem = new QTableWidgetItem(year);
         if (photos && !row.thumbnail.isNull())
             yearItem->setIcon(QPixmap::fromImage(row.thumbnail));

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ public:
     // The same day again (a page was saved).
     void refresh();
     QString day() const { return m_date; }
+    // Days with a conflict copy ("2002/06/14"): their rows say so, in words.
+    void setConflictDays(const QSet<QString>& days);
     QTableWidget* table() const { return m_table; }
 
     struct Row {
@@ -69,6 +72,7 @@ private:
     QTableWidget* m_table;
     QPlainTextEdit* m_whole;
     QList<Row> m_rows;
+    QSet<QString> m_conflictDays;
 };
 
 // 一年を見る: the twelve months of a year, each day shaded by its 文字数, with the year's

@@ -107,6 +107,7 @@ MainWindow::MainWindow(const QString& programDir, const QDate& today, Prompts& p
 }
 
 MainWindow::~MainWindow() {
+    stopSync();
     m_draftWriter->setDone(nullptr);
     if (m_search)
         m_search->save(); // waits for a search still running, which uses it
@@ -121,6 +122,7 @@ void MainWindow::showSearch() {
         connect(m_searchDialog, &SearchDialog::dayChosen, this, &MainWindow::openFoundDay);
         connect(m_searchDialog, &SearchDialog::aboutToSearch, this,
                 [this] { updateSearchPlace(false); });
+        m_searchDialog->setConflictDays(m_conflictDays);
     }
     m_searchDialog->setEraYears(m_settingsPanel->eraDates());
     m_searchDialog->show();
@@ -164,6 +166,7 @@ void MainWindow::showSameDay(const QString& date) {
     if (!m_sameDay) {
         m_sameDay = new SameDayWindow(this);
         connect(m_sameDay, &SameDayWindow::dayChosen, this, &MainWindow::openFoundDay);
+        m_sameDay->setConflictDays(m_conflictDays);
         placeBeside(m_sameDay);
     }
     m_sameDay->showDay(date, lookBackSource());
@@ -394,6 +397,13 @@ void MainWindow::connectAreas() {
     connect(m_calendar, &CalendarPanel::dayHovered, this, &MainWindow::dayHovered);
     connect(m_calendar, &CalendarPanel::arrowClicked, this, &MainWindow::changeMonth);
     connect(m_calendar, &CalendarPanel::dayMenuRequested, this, &MainWindow::dayMenu);
+    // The status bar's count of days in conflict: the selected day's merge when it is one of
+    // them, else the oldest's.
+    connect(m_statusBar, &StatusBar::conflictsClicked, this, [this] {
+        const QStringList days = conflictDays();
+        if (!days.isEmpty())
+            mergeDay(days.contains(m_selectedDate) ? m_selectedDate : days.first());
+    });
 
     connect(m_editor, &EntryEditor::edited, this, &MainWindow::entryChanged);
     connect(m_sidePanel, &SidePanel::topicsChanged, this, &MainWindow::topicsChanged);
@@ -569,6 +579,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     m_positionTimer->stop();
     emit closing();
+    // Last: the other computer is told the diary is closed here once all is written.
+    stopSync();
     event->accept();
 }
 
@@ -594,6 +606,9 @@ void MainWindow::setSelectedDate(const QString& date) {
     // for; from now on the entry, and its draft, are the new day's.
     m_editor->commitPendingInput();
     m_selectedDate = date;
+    m_pageAtOpen =
+        fileExists(DayPagePath(dayPageRoot(), DateKeyFromSelectedDate(date), pageExtension()));
+    watchSyncFolders();
     m_titleArea->setDate(date, m_settingsPanel->eraDates());
     if (m_sameDay && m_sameDay->isVisible() && date != m_sameDay->day())
         m_sameDay->showDay(date, lookBackSource());
@@ -784,6 +799,8 @@ void MainWindow::FillCalendar(const QString& year, const QString& month) {
         }
     }
     m_calendar->paint(marks);
+    showConflictMarks();
+    watchSyncFolders();
 }
 
 void MainWindow::MoveEffect() {
@@ -849,6 +866,12 @@ void MainWindow::dayMenu(int cell, const QPoint& globalPos) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("DayMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_conflictDays.contains(date)) {
+        QAction* merge = menu->addAction(QStringLiteral("版をまとめる…"));
+        merge->setObjectName(QStringLiteral("DayMenuMerge"));
+        connect(merge, &QAction::triggered, this, [this, date] { mergeDay(date); });
+        menu->setDefaultAction(merge);
+    }
     QAction* versions = menu->addAction(QStringLiteral("以前の版…"));
     versions->setObjectName(QStringLiteral("DayMenuVersions"));
     versions->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -876,6 +899,14 @@ void MainWindow::lookBackMenu(QWidget* under) {
     year->setObjectName(QStringLiteral("LookBackYear"));
     year->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     connect(year, &QAction::triggered, this, [this] { showYear(m_selectedDate); });
+    QAction* merge = menu->addAction(QStringLiteral("版をまとめる…"));
+    merge->setObjectName(QStringLiteral("LookBackMerge"));
+    merge->setEnabled(!m_conflictDays.isEmpty());
+    connect(merge, &QAction::triggered, this, [this] {
+        const QStringList days = conflictDays();
+        if (!days.isEmpty())
+            mergeDay(days.contains(m_selectedDate) ? m_selectedDate : days.first());
+    });
     menu->addSeparator();
     QAction* book = menu->addAction(QStringLiteral("日記を本にする…"));
     book->setObjectName(QStringLiteral("LookBackBook"));

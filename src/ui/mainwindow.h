@@ -1,13 +1,18 @@
 #pragma once
 
+#include "diary/conflictcopies.h"
 #include "diary/daypage.h"
 #include "diary/folderlayout.h"
 #include "diary/pagehistory.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QWidget>
+#include <bitset>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BackgroundWriter;
 class SameDayWindow;
@@ -26,6 +31,7 @@ class CalendarPanel;
 class EntryEditor;
 class OutputPanel;
 class Prompts;
+class QFileSystemWatcher;
 class QTimer;
 class SettingsPanel;
 class Shell;
@@ -148,6 +154,26 @@ public:
     // and reads it into the editor. False, said, when it could not.
     bool restoreVersion(const QString& date, const QByteArray& bytes);
 
+    // ---- a synced diary folder ----
+    // After start-up: another computer's fresh note is said (the diary open there too), this
+    // computer's note is written and kept fresh, conflict copies are found and marked, the
+    // copies of made files go to the History and the files are made again, and the folders
+    // shown are watched for what a sync engine brings.
+    void startSync();
+    // The window is closing: the note goes.
+    void stopSync();
+    // What the watcher runs a moment after the last change it saw (tests call it directly):
+    // the calendar's marks, the conflict copies, made files made again for months whose pages
+    // came or went, and the open day read again (or, with unsaved text, a note that it
+    // changed elsewhere).
+    void syncFolderChanged();
+    // The days with a conflict copy (or a page holding git's merge markers), oldest first.
+    QStringList conflictDays() const;
+    // "版をまとめる…": the day's page and its conflict copy side by side; the result is saved
+    // through DiarySave, every version kept in the History first and the copy gone only
+    // once the merged page is on disk.
+    SaveOutcome mergeDay(const QString& date);
+
     // ---- state ----
     QString programDir() const { return m_programDir; }
     QString diaryDir() const { return m_diaryDir; }
@@ -197,6 +223,18 @@ private:
     void stackControls();
     void connectAreas();
     void updateEntryStatus(const QString& date);
+    // The conflict copies as the folders hold them now, and their marks everywhere shown.
+    void refreshConflicts();
+    void showConflictMarks();
+    // The month folders and diary folders the watcher looks at, with what their pages were.
+    void watchSyncFolders();
+    QStringList watchedMonths() const;
+    // The merge of the editor's text with a page that came from elsewhere while it was
+    // written; Saved/Declined/Failed as DiarySave.
+    SaveOutcome mergeArrivedPage(const QString& page);
+    // Puts a merge chosen in the merge window on disk (DiarySave's part for a merge).
+    SaveOutcome saveMerge(const QString& page, const DiaryEntry& current);
+    void writePresenceNote();
     // The frame title when the frame page exists under root, else that it is missing.
     void updateFrameStatus(const QString& root);
     void hidePanels();
@@ -274,6 +312,24 @@ private:
     // the page's path and its bytes then; an entry differing from it is unsaved.
     DiaryEntry m_savedEntry;
     QString m_knownPagePath;
+    // Whether the selected day had a page when the editor came to it: a page there now that
+    // was not then came from elsewhere while the day was being written.
+    bool m_pageAtOpen = false;
+    // A merge chosen in the merge window, waiting for DiarySave.
+    struct PendingMerge {
+        QString date;
+        QStringList copies; // taken in; they leave the month folder after the save
+    };
+    std::optional<PendingMerge> m_pendingMerge;
+    QList<ConflictCopy> m_conflicts; // of day pages; the made files' are resolved
+    QSet<QString> m_conflictDays;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_watchTimer = nullptr;
+    QTimer* m_presenceTimer = nullptr;
+    QString m_computer;
+    bool m_noteWritten = false;
+    QHash<QString, std::bitset<32>> m_monthPages; // "2002/06": the days with pages, last seen
+    QByteArray m_saidChangedBytes; // the page's bytes last said to have changed elsewhere
     QByteArray m_knownPageBytes;
     PageHistory m_history;
     std::unique_ptr<BackgroundWriter> m_draftWriter;

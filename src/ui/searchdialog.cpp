@@ -94,6 +94,14 @@ void SearchResultModel::setHits(QList<SearchHit> hits) {
     endResetModel();
 }
 
+void SearchResultModel::setConflictDays(const QSet<QString>& days) {
+    if (days == m_conflictDays)
+        return;
+    beginResetModel();
+    m_conflictDays = days;
+    endResetModel();
+}
+
 int SearchResultModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_hits.size());
 }
@@ -108,7 +116,8 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
     case HeadingRole:
-        return ShownDate(QDate::fromString(hit.date, QStringLiteral("yyyy/MM/dd")), m_eraYears) +
+        return (m_conflictDays.contains(hit.date) ? QStringLiteral("※競合あり  ") : QString()) +
+               ShownDate(QDate::fromString(hit.date, QStringLiteral("yyyy/MM/dd")), m_eraYears) +
                QStringLiteral("  ") +
                (hit.title.isEmpty() ? QStringLiteral("（タイトルなし）") : hit.title) +
                QStringLiteral("  — ") + QString::number(hit.matches) + QStringLiteral("件") +

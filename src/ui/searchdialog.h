@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QDialog>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -24,12 +25,15 @@ public:
     void setHits(QList<SearchHit> hits);
     // Dates with era years (令和8年12月13日(日)).
     void setEraYears(bool on);
+    // Days with a conflict copy ("2002/06/14"): their rows say so, in words.
+    void setConflictDays(const QSet<QString>& days);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     QList<SearchHit> m_hits;
     bool m_eraYears = false;
+    QSet<QString> m_conflictDays;
 };
 
 // "日記を検索": one field and the days found, searched as the user types (after a short
@@ -49,6 +53,7 @@ public:
     bool searching() const { return m_running; }
     const SearchResultModel& results() const { return m_model; }
     void setEraYears(bool on) { m_model.setEraYears(on); }
+    void setConflictDays(const QSet<QString>& days) { m_model.setConflictDays(days); }
 
 signals:
     void dayChosen(const QString& date);

@@ -1,5 +1,6 @@
 #include "ui/statusbar.h"
 
+#include "ui/clicklabel.h"
 #include "ui/controlvalues.h"
 #include "ui/designcontrols.h"
 
@@ -25,11 +26,30 @@ StatusBar::StatusBar(QWidget* window)
     auto* inside = new QHBoxLayout(m_panels[0]);
     inside->setContentsMargins(0, 0, 6, 0);
     inside->addStretch(1);
+    m_conflicts = new ClickLabel(m_panels[0]);
+    m_conflicts->setObjectName(QStringLiteral("ConflictCount"));
+    m_conflicts->setTextFormat(Qt::PlainText);
+    m_conflicts->setCursor(Qt::PointingHandCursor);
+    m_conflicts->setToolTip(QStringLiteral("クリックすると、版をまとめます"));
+    m_conflicts->hide();
+    connect(m_conflicts, &ClickLabel::clicked, this, &StatusBar::conflictsClicked);
+    inside->addWidget(m_conflicts);
+    inside->addSpacing(8);
     inside->addWidget(m_characters);
 }
 
 void StatusBar::setCharacterCount(int count) {
     m_characters->setText(QStringLiteral("文字数 ") + QString::number(count));
+}
+
+void StatusBar::setConflictCount(int days) {
+    // A sign and words: it reads as a warning without its colour.
+    const QString text = QStringLiteral("※競合 %1日").arg(days);
+    m_conflicts->setText(text);
+    m_conflicts->setAccessibleName(
+        QStringLiteral("競合した版のある日が%1日あります。クリックすると、版をまとめます")
+            .arg(days));
+    m_conflicts->setVisible(days > 0);
 }
 
 void StatusBar::addFramePanels() {

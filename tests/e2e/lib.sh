@@ -100,7 +100,9 @@ e2e_setup() {
   # server resets when its last client leaves (the program killed), and a program started
   # during the reset cannot connect.
   local width height
-  read -r width height < <(e2e_scaled 1024 768 | xargs)
+  # E2E_SCREEN_SIZE: a larger screen, for more than one window side by side.
+  # shellcheck disable=SC2086
+  read -r width height < <(e2e_scaled ${E2E_SCREEN_SIZE:-1024 768} | xargs)
   Xvfb -displayfd 9 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 9>"$E2E_TMP/display" \
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!

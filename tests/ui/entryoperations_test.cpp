@@ -105,6 +105,7 @@ TEST_F(EntryTest, CalendarIsWrittenForTheSavedDaysMonth) {
 
 TEST_F(EntryTest, ExistingDayAsksToOverwriteAndNoKeepsTheFile) {
     writeBytes(dayPage, "old page\r\n");
+    window->setSelectedDate(QStringLiteral("2002/06/14")); // the day opened with its page there
     type(QStringLiteral("T"), QStringLiteral("new"));
     prompts.answer(Button::No);
     window->DiarySave();
