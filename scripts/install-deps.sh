@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n libicu-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-qpa-plugins xvfb xdotool x11-xserver-utils chromium poppler-utils zlib1g-dev
+  qt6-qpa-plugins xvfb xdotool x11-xserver-utils chromium poppler-utils zlib1g-dev libqpdf-dev
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus util-linux
   clang-14 libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream python3

@@ -1,5 +1,6 @@
 #include "book/bookcommand.h"
 
+#include "base/stopsignals.h"
 #include "book/bookprinter.h"
 #include "book/textexport.h"
 #include "diary/era.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +25,39 @@ std::optional<QDate> dateArgument(const QString& text) {
     if (!form.match(text).hasMatch() || !d.isValid())
         return std::nullopt;
     return d;
+}
+
+// How far a book is, on err: on a terminal one line redrawn, a bar and the step; else a line
+// each time the step or the tenth of the work changes.
+std::function<void(int, int, const QString&)> progressOn(std::FILE* err) {
+    const bool terminal = ::isatty(::fileno(err)) == 1;
+    return [err, terminal, lastText = QString(), lastTenth = -1](int step, int steps,
+                                                                 const QString& text) mutable {
+        const int percent = steps > 0 ? step * 100 / steps : 0;
+        if (terminal) {
+            const int filled = percent / 5;
+            const QString bar = QString(filled, u'#') + QString(20 - filled, u'-');
+            std::fputs(QStringLiteral("\r[%1] %2% %3\x1b[K")
+                           .arg(bar)
+                           .arg(percent, 3)
+                           .arg(text)
+                           .toUtf8()
+                           .constData(),
+                       err);
+            if (step >= steps)
+                std::fputs("\n", err);
+        } else if (text != lastText || percent / 10 != lastTenth) {
+            std::fputs(QStringLiteral("zeruriru4: %1% %2\n")
+                           .arg(percent, 3)
+                           .arg(text)
+                           .toUtf8()
+                           .constData(),
+                       err);
+        }
+        std::fflush(err);
+        lastText = text;
+        lastTenth = percent / 10;
+    };
 }
 
 } // namespace
@@ -64,6 +99,8 @@ int RunBookCommand(const QStringList& arguments, const SearchPlace& place, std::
             job.options.pagePerDay = true;
         } else if (a == QLatin1String("--era")) {
             job.options.eraYears = true;
+        } else if (a == QLatin1String("--verbose")) {
+            job.verbose = true;
         } else if (a.startsWith(u'-') || !job.pdfFile.isEmpty()) {
             return fail(err, QStringLiteral("不明な指定: ") + a + usage);
         } else {
@@ -85,7 +122,13 @@ int RunBookCommand(const QStringList& arguments, const SearchPlace& place, std::
     job.pictureFolder = diary->pictureFolder;
     job.options.title = title.value_or(diary->frameTitle);
     job.fitPhoto = fitPhoto;
-    const BookResult r = MakeBook(job, *chromium);
+    // Ctrl+C, SIGTERM or SIGHUP end Chromium, remove the drafts and leave the old PDF.
+    stopsignals::catchStopSignals();
+    const BookResult r = MakeBook(job, *chromium, progressOn(err), stopsignals::stopRequested);
+    if (const int signal = stopsignals::stopSignal(); signal != 0 && !r.ok) {
+        fail(err, QString::fromUtf8(stopsignals::stoppedText(signal)));
+        return stopsignals::exitCodeFor(signal);
+    }
     if (!r.ok)
         return fail(err, r.error);
     if (!r.missing.isEmpty())

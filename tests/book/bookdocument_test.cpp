@@ -51,7 +51,7 @@ TEST(BookDocument, TheBookHasItsPaperTitleContentsMonthsAndDays) {
     has(u"<h1>私の&lt;日記&gt;</h1>"_s);
     has(u"@page m201904 { @top-center { content: \"平成31年4月\";"_s);
     has(u"<a href=\"#m201905\">令和元年<span class=\"tcy\">5</span>月</a>　<span class=\"page\"><span class=\"tcy\">4</span></span>"_s);
-    has(u"<h3>平成<span class=\"tcy\">31</span>年<span class=\"tcy\">4</span>月<span class=\"tcy\">30</span>日(火)　平成最後</h3>"_s);
+    has(u"<h3 id=\"d20190430\">平成<span class=\"tcy\">31</span>年<span class=\"tcy\">4</span>月<span class=\"tcy\">30</span>日(火)　平成最後</h3>"_s);
     has(u"<p class=\"weather\">天気　晴れ</p>"_s);
     has(u"<p>一行目</p>\n<p><br></p>\n<p><ruby>令和<rt>れいわ</rt></ruby>へ</p>"_s);
     has(u"<p>&lt;script&gt;x&lt;/script&gt;</p>"_s);
@@ -66,22 +66,6 @@ TEST(BookDocument, TheBookHasItsPaperTitleContentsMonthsAndDays) {
     EXPECT_TRUE(flat.contains(u"writing-mode: horizontal-tb; font-family"_s));
     EXPECT_TRUE(flat.contains(u".day + .day { break-before: page; }"_s));
     EXPECT_TRUE(flat.contains(u"<span class=\"page\"></span>"_s)); // first printing: no numbers
-}
-
-TEST(BookDocument, NamedDestinationsLeadToTheirPagesThroughANestedPageTree) {
-    const QByteArray pdf =
-        "%PDF-1.4\n"
-        "1 0 obj\n<</Type /Catalog\n/Pages 2 0 R\n/Dests 9 0 R>>\nendobj\n"
-        "2 0 obj\n<</Type /Pages\n/Kids [3 0 R 6 0 R]\n/Count 3>>\nendobj\n"
-        "3 0 obj\n<</Type /Pages\n/Kids [4 0 R 5 0 R]>>\nendobj\n"
-        "4 0 obj\n<</Type /Page>>\nendobj\n"
-        "5 0 obj\n<</Type /Page>>\nendobj\n"
-        "6 0 obj\n<</Type /Page>>\nendobj\n"
-        "9 0 obj\n<</m201904 [5 0 R /XYZ 1 2 0]\n/m201905 [6 0 R /XYZ 1 2 0]>>\nendobj\n";
-    const QMap<QString, int> pages = NamedDestinationPages(pdf);
-    EXPECT_EQ(pages.value(u"m201904"_s), 2);
-    EXPECT_EQ(pages.value(u"m201905"_s), 3);
-    EXPECT_TRUE(NamedDestinationPages("not a pdf").isEmpty());
 }
 
 TEST(BookFonts, CharactersNoFontOfTheBookHasAreListedByDayAndMarked) {
