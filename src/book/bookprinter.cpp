@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -393,6 +394,11 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
         }
         return pages;
     };
+    QElapsedTimer clock;
+    clock.start();
+    // How long a day of the book takes to print: first a guess (a year in six seconds), then
+    // what the last part took.
+    std::atomic<qint64> msPerUnit = 16;
     for (int round = 0; round < 3; ++round) {
         const QList<int> first = plan();
         bool allKnown = true;
@@ -434,9 +440,18 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
         // Two Chromiums at a time, each taking the next part; this thread says how far they are.
         std::atomic_int next = 0, finished = 0;
         std::atomic_bool failed = false;
+        // While a part prints: since when (ms of the book's clock, -1 before), and whether it
+        // is done.
+        std::vector<std::atomic<qint64>> started(size_t(jobs.size()));
+        std::vector<std::atomic_bool> over(size_t(jobs.size()));
+        for (size_t i = 0; i < started.size(); ++i) {
+            started[i] = -1;
+            over[i] = false;
+        }
         const auto work = [&] {
             for (int k = next++; k < todo.size() && !failed; k = next++) {
                 PrintJob& j = jobs[todo[k]];
+                started[size_t(todo[k])] = clock.elapsed();
                 QFile::remove(j.pdf);
                 j.ok = PrintToPdf(
                     chromium, j.html, j.pdf, &j.error, [&] { return failed.load() || stopped(); },
@@ -450,6 +465,10 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
                 if (!j.ok)
                     failed = true;
                 finished += j.weight;
+                const qint64 took = clock.elapsed() - started[size_t(todo[k])];
+                if (j.options.body) // the contents' time is mostly Chromium starting
+                    msPerUnit = std::max<qint64>(1, took / std::max(1, j.weight));
+                over[size_t(todo[k])] = true;
             }
         };
         QList<QThread*> threads;
@@ -457,17 +476,32 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
             threads.append(QThread::create(work));
             threads.last()->start();
         }
+        // A part being printed counts as far as the time it has had says, from how long a day
+        // took so far, short of its end: the bar moves all along a long range.
+        const auto running = [&] {
+            int units = 0;
+            for (const int i : std::as_const(todo)) {
+                const PrintJob& j = jobs[i];
+                const qint64 since = started[size_t(i)].load();
+                if (since < 0 || over[size_t(i)])
+                    continue;
+                const double expected = double(msPerUnit.load()) * j.weight;
+                const double share = 1 - std::exp(-double(clock.elapsed() - since) / expected);
+                units += int(0.95 * j.weight * share);
+            }
+            return units;
+        };
         const int before = done;
         for (QThread* t : std::as_const(threads)) {
             while (!t->wait(200)) {
-                if (done != before + finished) {
-                    done = before + finished;
+                if (const int now = before + finished + running(); now > done) {
+                    done = now;
                     say({});
                 }
             }
             delete t;
         }
-        done = before + finished;
+        done = std::max(done, before + finished);
         if (stopped())
             return stop();
         for (const int i : std::as_const(todo)) {
