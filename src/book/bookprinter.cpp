@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -462,6 +463,12 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
                     if (info)
                         j.info = *info;
                 }
+                // A draft cut short by a full temporary folder: that is the reason to say.
+                if (!j.ok && !stopped() &&
+                    QStorageInfo(QFileInfo(j.pdf).absolutePath()).bytesAvailable() < 1 << 20)
+                    j.error = QStringLiteral("一時フォルダに PDF の下書きを書けません: ") +
+                              QDir::toNativeSeparators(QDir::tempPath()) + u'\n' +
+                              textfile::reasonFor(ENOSPC);
                 if (!j.ok)
                     failed = true;
                 finished += j.weight;

@@ -257,7 +257,7 @@ TEST(BookPdf, AFullDiskKeepsTheOldBookAndSaysWhy) {
     r = MakeBook(diary.job(old), *chromium);
     qputenv("TMPDIR", saved);
     EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_TRUE(r.error.contains(u"ディスクの空き容量が足りません。"_s)) << r.error.toStdString();
     EXPECT_EQ(fileBytes(old), oldBytes);
     EXPECT_EQ(
         QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
