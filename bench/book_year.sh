@@ -27,10 +27,11 @@ tree_pss() {
     p=${pids[0]}
     pids=("${pids[@]:1}")
     all+=("$p")
-    for c in $(cat /proc/"$p"/task/*/children 2>/dev/null); do pids+=("$c"); done
+    for c in $(cat /proc/"$p"/task/*/children 2>/dev/null || true); do pids+=("$c"); done
   done
   for p in "${all[@]}"; do
-    sed -n 's/^Pss: *\([0-9]*\) kB/\1/p' /proc/"$p"/smaps_rollup 2>/dev/null
+    # A process may end between the two looks.
+    sed -n 's/^Pss: *\([0-9]*\) kB/\1/p' /proc/"$p"/smaps_rollup 2>/dev/null || true
   done | awk '{ s += $1 } END { print s + 0 }'
 }
 # BOOK YEARS: seconds, bytes, pages and the peak PSS of the tree.

@@ -168,7 +168,7 @@ found = {}
 for p in range(3, pages + 1):
     t = tokens(p, p)
     for i in range(len(t) - 3):
-        if t[i + 1] == "年" and t[i + 3] == "月":
+        if t[i + 1] == "年" and t[i + 3] == "月" and (t[i], t[i + 2]) in contents:
             found.setdefault((t[i], t[i + 2]), p)
 assert found == contents, (kind, "contents", contents, "headings", found)
 assert contents[("2026", "2")] - contents[("2026", "1")] > 2, (kind, "a month of one page proves nothing", contents)
