@@ -8,7 +8,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-qpa-plugins xvfb xdotool x11-xserver-utils chromium poppler-utils zlib1g-dev libsqlite3-dev
-  x11-apps netpbm
+  libqpdf-dev x11-apps netpbm
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus util-linux
   clang-14 libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream python3

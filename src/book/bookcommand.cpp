@@ -1,6 +1,7 @@
 #include "book/bookcommand.h"
 
 #include "base/controlchars.h"
+#include "base/stopsignals.h"
 #include "base/textfile.h"
 #include "book/bookprinter.h"
 #include "book/outputplace.h"
@@ -22,6 +23,39 @@ int fail(std::FILE* err, const QString& text) {
         ("zeruriru4: " + WithoutControls(text, ControlsAs::Escapes) + u'\n').toUtf8().constData(),
         err);
     return 2;
+}
+
+// How far a book is, on err: on a terminal one line redrawn, a bar and the step; else a line
+// each time the step or the tenth of the work changes.
+std::function<void(int, int, const QString&)> progressOn(std::FILE* err) {
+    const bool terminal = ::isatty(::fileno(err)) == 1;
+    return [err, terminal, lastText = QString(), lastTenth = -1](int step, int steps,
+                                                                 const QString& text) mutable {
+        const int percent = steps > 0 ? step * 100 / steps : 0;
+        if (terminal) {
+            const int filled = percent / 5;
+            const QString bar = QString(filled, u'#') + QString(20 - filled, u'-');
+            std::fputs(QStringLiteral("\r[%1] %2% %3\x1b[K")
+                           .arg(bar)
+                           .arg(percent, 3)
+                           .arg(text)
+                           .toUtf8()
+                           .constData(),
+                       err);
+            if (step >= steps)
+                std::fputs("\n", err);
+        } else if (text != lastText || percent / 10 != lastTenth) {
+            std::fputs(QStringLiteral("zeruriru4: %1% %2\n")
+                           .arg(percent, 3)
+                           .arg(text)
+                           .toUtf8()
+                           .constData(),
+                       err);
+        }
+        std::fflush(err);
+        lastText = text;
+        lastTenth = percent / 10;
+    };
 }
 
 } // namespace
@@ -72,7 +106,13 @@ int RunBookCommand(BookCommand command, const SearchPlace& place, std::FILE* out
     job.pictureFolder = diary->pictureFolder;
     job.options.title = command.title.value_or(diary->frameTitle);
     job.fitPhoto = fitPhoto;
-    const BookResult r = MakeBook(job, *chromium);
+    // Ctrl+C, SIGTERM or SIGHUP end Chromium, remove the drafts and leave the old PDF.
+    stopsignals::catchStopSignals();
+    const BookResult r = MakeBook(job, *chromium, progressOn(err), stopsignals::stopRequested);
+    if (const int signal = stopsignals::stopSignal(); signal != 0 && !r.ok) {
+        fail(err, QString::fromUtf8(stopsignals::stoppedText(signal)));
+        return stopsignals::exitCodeFor(signal);
+    }
     if (!r.ok)
         return fail(err, r.error);
     if (!r.missing.isEmpty())

@@ -186,6 +186,10 @@ QString MonthId(const QDate& date) {
         .arg(date.month(), 2, 10, QLatin1Char('0'));
 }
 
+QString DayId(const QDate& date) {
+    return date.toString(QStringLiteral("'d'yyyyMMdd"));
+}
+
 QString BookLineHtml(const QString& line, bool vertical) {
     QString out;
     QStringView rest(line);
@@ -420,6 +424,9 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
                .arg(oddRight)
                .arg(oddLeft);
     css += QStringLiteral("@page title { @bottom-center { content: none; } }\n");
+    // A part of a long book counts on from the pages before it.
+    if (const int before = o.firstPage - 1 - (o.turnPage ? 1 : 0); before != 0)
+        css += QStringLiteral("html { counter-reset: page %1; }\n").arg(before);
     // A percentage of a vertical book's block size would not resolve: the picture's room is
     // given in millimetres.
     const QSizeF picture = PictureSizeMm(o);
@@ -503,21 +510,29 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
                        "style-src 'unsafe-inline'; img-src file:; font-src file:\">\n");
     html += QStringLiteral("<title>") + escaped(title) + QStringLiteral("</title>\n<style>\n") +
             css + QStringLiteral("</style></head><body>\n");
-    html += QStringLiteral("<section class=\"title\"><h1>") + setText(title, o.vertical) +
-            QStringLiteral("</h1><p class=\"range\">") + setText(o.range, o.vertical) +
-            QStringLiteral("</p></section>\n");
-    html += QStringLiteral("<nav class=\"contents\"><h2>目次</h2>\n");
-    for (const QDate& m : std::as_const(months)) {
-        const int page = monthPages.value(MonthId(m), 0);
-        html += QStringLiteral("<p class=\"toc\"><a href=\"#") + MonthId(m) +
-                QStringLiteral("\">") + setText(monthHeading(m, o.eraYears), o.vertical) +
-                QStringLiteral("</a>　<span class=\"page\">") +
-                (page > 0 ? setText(QString::number(page), o.vertical) : QString()) +
-                QStringLiteral("</span></p>\n");
+    if (o.turnPage)
+        html += QStringLiteral("<div style=\"break-after: page\"></div>\n");
+    if (o.front) {
+        html += QStringLiteral("<section class=\"title\"><h1>") + setText(title, o.vertical) +
+                QStringLiteral("</h1><p class=\"range\">") + setText(o.range, o.vertical) +
+                QStringLiteral("</p></section>\n");
+        html += QStringLiteral("<nav class=\"contents\"><h2>目次</h2>\n");
+        for (const QDate& m : std::as_const(months)) {
+            const int page = monthPages.value(MonthId(m), 0);
+            // Printed without the days, the contents hold the months' names for their links,
+            // which the parts with the months take over when the parts are joined.
+            html += QStringLiteral("<p class=\"toc\"") +
+                    (o.body ? QString() : QStringLiteral(" id=\"") + MonthId(m) + u'"') +
+                    QStringLiteral("><a href=\"#") + MonthId(m) + QStringLiteral("\">") +
+                    setText(monthHeading(m, o.eraYears), o.vertical) +
+                    QStringLiteral("</a>　<span class=\"page\">") +
+                    (page > 0 ? setText(QString::number(page), o.vertical) : QString()) +
+                    QStringLiteral("</span></p>\n");
+        }
+        html += QStringLiteral("</nav>\n");
     }
-    html += QStringLiteral("</nav>\n");
     QDate open;
-    for (const DiaryDay& d : days) {
+    for (const DiaryDay& d : o.body ? days : QList<DiaryDay>()) {
         const QDate first(d.date.year(), d.date.month(), 1);
         if (first != open) {
             if (open.isValid())
@@ -530,7 +545,8 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
                     setText(monthHeading(first, o.eraYears), o.vertical) +
                     QStringLiteral("</h2>\n");
         }
-        html += QStringLiteral("<article class=\"day\"><div class=\"head\"><h3>") +
+        html += QStringLiteral("<article class=\"day\"><div class=\"head\"><h3 id=\"") +
+                DayId(d.date) + QStringLiteral("\">") +
                 setText(dayHeading(d.date, o.eraYears), o.vertical);
         if (!d.title.isEmpty())
             html += QStringLiteral("　") + BookLineHtml(d.title, o.vertical);
@@ -559,6 +575,20 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
     }
     if (open.isValid())
         html += QStringLiteral("</section>\n");
+    // Chromium names in the PDF only the places a link leads to: unseen links to every month
+    // and day, for the contents and the outline of a book joined from parts.
+    if (o.body) {
+        html += QStringLiteral("<nav class=\"targets\" style=\"display: none\">");
+        QDate month;
+        for (const DiaryDay& d : days) {
+            if (const QDate first(d.date.year(), d.date.month(), 1); first != month) {
+                month = first;
+                html += QStringLiteral("<a href=\"#") + MonthId(first) + QStringLiteral("\"></a>");
+            }
+            html += QStringLiteral("<a href=\"#") + DayId(d.date) + QStringLiteral("\"></a>");
+        }
+        html += QStringLiteral("</nav>\n");
+    }
     html += QStringLiteral("</body></html>\n");
     if (drawable)
         return markUndrawable(html, html.indexOf(QStringLiteral("<body>")), drawable);

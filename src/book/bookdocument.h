@@ -26,6 +26,14 @@ struct BookOptions {
     bool eraYears = false;   // 令和8年12月13日(日)
     QString title;           // on the title page
     QString range;           // the range, as the title page says it
+    // A long book is printed in parts, joined after: the title page and the contents in one,
+    // the days in others.
+    bool front = true; // the title page and the contents
+    bool body = true;  // the days
+    int firstPage = 1; // the number the first page of this part has in the book
+    // One empty page first (left out of the PDF after), so that a part whose first number is
+    // even starts on the side of the spread its number belongs to.
+    bool turnPage = false;
 };
 
 // A line of a body as the book sets it: escaped; |漢字《かんじ》 and 漢字《かんじ》 (after kanji)
@@ -53,6 +61,9 @@ QSizeF PictureSizeMm(const BookOptions& options);
 
 // The id of a month's heading and named page: "m202612".
 QString MonthId(const QDate& date);
+
+// The id of a day's heading, a destination of the book's outline: "d20261213".
+QString DayId(const QDate& date);
 
 // The whole book. photoFiles: the file each day's photo is printed from, by the photo's name,
 // and each body picture's by its BodyPicture key (a picture not in it is not set). monthPages:

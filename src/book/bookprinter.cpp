@@ -1,9 +1,10 @@
 #include "book/bookprinter.h"
 
 #include "base/textfile.h"
-#include "book/pdfcompact.h"
+#include "book/bookpdf.h"
 #include "diary/era.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,9 +12,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 std::optional<QString> FindChromium() {
@@ -33,7 +40,7 @@ QString ChromiumMissingText() {
 }
 
 bool PrintToPdf(const QString& chromium, const QString& htmlFile, const QString& pdfFile,
-                QString* error, const std::function<bool()>& cancelled) {
+                QString* error, const std::function<bool()>& cancelled, QByteArray* output) {
     QTemporaryDir profile;
     if (!profile.isValid()) {
         if (error)
@@ -50,6 +57,7 @@ bool PrintToPdf(const QString& chromium, const QString& htmlFile, const QString&
         QStringLiteral("--disable-component-update"),
         QStringLiteral("--disable-sync"),
         QStringLiteral("--disable-default-apps"),
+        QStringLiteral("--disable-breakpad"),
         // Nothing from the network: every name fails to resolve, and no proxy is asked. No
         // script runs: the document's Content-Security-Policy allows none (turning scripts off
         // in Blink's settings stops the headless print itself).
@@ -68,133 +76,58 @@ bool PrintToPdf(const QString& chromium, const QString& htmlFile, const QString&
     args.append(QUrl::fromLocalFile(htmlFile).toString(QUrl::FullyEncoded));
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // Chromium and every process it starts are a process group of their own, ended together;
+    // a Ctrl+C in the terminal reaches this program, which ends them and cleans up. Should this
+    // program be killed outright, Chromium goes with it.
+    process.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+    // Chromium's own temporary files go inside the profile, removed with it even when
+    // Chromium is ended before it can clean up.
+    const QString temporary = profile.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    process.setProcessEnvironment(environment);
     process.start(chromium, args);
     if (!process.waitForStarted(15000)) {
         if (error)
             *error = QStringLiteral("Chromium を起動できません: ") + chromium;
         return false;
     }
+    const qint64 group = process.processId();
     QElapsedTimer clock;
     clock.start();
-    QByteArray output;
+    QByteArray said;
     while (!process.waitForFinished(100)) {
-        output += process.readAll();
+        said += process.readAll();
         if ((cancelled && cancelled()) || clock.elapsed() > 600000) {
             const bool byUser = cancelled && cancelled();
+            ::kill(pid_t(-group), SIGKILL);
             process.kill();
             process.waitForFinished(5000);
             if (error)
                 *error = byUser ? QStringLiteral("取り消しました。")
                                 : QStringLiteral("Chromium が 10 分たっても終わりませんでした。");
+            if (output)
+                *output = said;
             return false;
         }
     }
-    output += process.readAll();
+    // What is left of the group (a helper still closing) goes too.
+    ::kill(pid_t(-group), SIGKILL);
+    said += process.readAll();
+    if (output)
+        *output = said;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
         !QFileInfo(pdfFile).isFile() || QFileInfo(pdfFile).size() == 0) {
         if (error)
-            *error = QStringLiteral("Chromium が PDF を作れませんでした（終了コード %1）。\n")
-                         .arg(process.exitCode()) +
-                     QString::fromLocal8Bit(output.right(2000)).trimmed();
+            *error = QStringLiteral("Chromium が PDF を作れませんでした（終了コード %1）。")
+                         .arg(process.exitCode());
         return false;
     }
     return true;
-}
-
-namespace {
-
-// "N 0 obj" → where its body starts.
-QMap<int, qsizetype> objectPlaces(const QByteArray& pdf) {
-    QMap<int, qsizetype> places;
-    static const QRegularExpression obj(QStringLiteral("(?:^|[\\r\\n])(\\d+) 0 obj\\b"));
-    const QString latin = QString::fromLatin1(pdf);
-    auto it = obj.globalMatch(latin);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        places.insert(m.captured(1).toInt(), m.capturedEnd());
-    }
-    return places;
-}
-
-QByteArray objectText(const QByteArray& pdf, const QMap<int, qsizetype>& places, int number) {
-    const qsizetype at = places.value(number, -1);
-    if (at < 0)
-        return {};
-    const qsizetype end = pdf.indexOf("endobj", at);
-    if (end < 0)
-        return {};
-    // Only within the object: a search for "stream" past its end would cross the whole file
-    // for every object without one.
-    const QByteArray text = pdf.mid(at, end - at);
-    const qsizetype stream = text.indexOf("stream");
-    return stream >= 0 ? text.first(stream) : text;
-}
-
-QList<int> references(const QByteArray& text) {
-    QList<int> refs;
-    static const QRegularExpression ref(QStringLiteral("(\\d+) 0 R"));
-    auto it = ref.globalMatch(QString::fromLatin1(text));
-    while (it.hasNext())
-        refs.append(it.next().captured(1).toInt());
-    return refs;
-}
-
-QByteArray arrayAfter(const QByteArray& text, const QByteArray& key) {
-    const qsizetype at = text.indexOf(key);
-    const qsizetype open = at < 0 ? -1 : text.indexOf('[', at);
-    const qsizetype close = open < 0 ? -1 : text.indexOf(']', open);
-    return close < 0 ? QByteArray() : text.mid(open + 1, close - open - 1);
-}
-
-void collectPages(const QByteArray& pdf, const QMap<int, qsizetype>& places, int node,
-                  QList<int>& pages, int depth) {
-    const QByteArray text = objectText(pdf, places, node);
-    if (depth > 32 || text.isEmpty())
-        return;
-    if (text.contains("/Type /Pages") || text.contains("/Type/Pages")) {
-        for (const int kid : references(arrayAfter(text, "/Kids")))
-            collectPages(pdf, places, kid, pages, depth + 1);
-    } else {
-        pages.append(node);
-    }
-}
-
-} // namespace
-
-QMap<QString, int> NamedDestinationPages(const QByteArray& pdf) {
-    QMap<QString, int> found;
-    const QMap<int, qsizetype> places = objectPlaces(pdf);
-    // The catalog: its page tree and its named destinations.
-    int catalog = -1;
-    for (auto it = places.cbegin(); it != places.cend(); ++it) {
-        const QByteArray text = objectText(pdf, places, it.key());
-        if (text.contains("/Type /Catalog") || text.contains("/Type/Catalog")) {
-            catalog = it.key();
-            break;
-        }
-    }
-    if (catalog < 0)
-        return found;
-    const QByteArray root = objectText(pdf, places, catalog);
-    static const QRegularExpression pagesKey(QStringLiteral("/Pages (\\d+) 0 R"));
-    static const QRegularExpression destsKey(QStringLiteral("/Dests (\\d+) 0 R"));
-    const QRegularExpressionMatch pagesMatch = pagesKey.match(QString::fromLatin1(root));
-    const QRegularExpressionMatch destsMatch = destsKey.match(QString::fromLatin1(root));
-    if (!pagesMatch.hasMatch() || !destsMatch.hasMatch())
-        return found;
-    QList<int> pages;
-    collectPages(pdf, places, pagesMatch.captured(1).toInt(), pages, 0);
-    const QByteArray dests = objectText(pdf, places, destsMatch.captured(1).toInt());
-    static const QRegularExpression entry(
-        QStringLiteral("/([A-Za-z0-9_.-]+)\\s*\\[\\s*(\\d+) 0 R"));
-    auto it = entry.globalMatch(QString::fromLatin1(dests));
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const qsizetype index = pages.indexOf(m.captured(2).toInt());
-        if (index >= 0)
-            found.insert(m.captured(1), int(index) + 1);
-    }
-    return found;
 }
 
 QStringList BookFontFamilies() {
@@ -256,15 +189,93 @@ QMap<QString, QString> photoFiles(const QList<DiaryDay>& days, const BookJob& jo
 
 } // namespace
 
+namespace {
+
+// One printing of the book: the title page and contents, or the days of a year.
+struct PrintJob {
+    QList<DiaryDay> days;
+    BookOptions options;
+    QString html, pdf;
+    int weight = 1;       // its share of the work, for the progress
+    int printedFirst = 0; // the first page number it was printed with; 0: not yet
+    bool printedNumbers = false;
+    PdfPartInfo info;
+    bool ok = false;
+    QString error;
+    QByteArray output; // what Chromium said
+};
+
+// The days in parts of a calendar year each: a part is printed by a Chromium of its own, so
+// that no one Chromium holds a long book, and two print at once.
+QList<QList<DiaryDay>> yearParts(const QList<DiaryDay>& days) {
+    QList<QList<DiaryDay>> parts;
+    for (const DiaryDay& d : days) {
+        if (parts.isEmpty() || parts.last().last().date.year() != d.date.year())
+            parts.append(QList<DiaryDay>());
+        parts.last().append(d);
+    }
+    return parts;
+}
+
+QString monthTitle(const QDate& date, bool era) {
+    if (era && EraOf(date))
+        return EraYearText(date) + QString::number(date.month()) + u'月';
+    return QStringLiteral("%1年%2月").arg(date.year()).arg(date.month());
+}
+
+// Each month, under it each day, as the viewer's side bar shows them.
+QList<OutlineEntry> bookOutline(const QList<DiaryDay>& days, bool era) {
+    QList<OutlineEntry> months;
+    for (const DiaryDay& d : days) {
+        const QDate first(d.date.year(), d.date.month(), 1);
+        if (months.isEmpty() || months.last().destination != MonthId(first))
+            months.append({monthTitle(first, era), MonthId(first), {}});
+        QString title = era ? EraDateText(d.date)
+                            : QStringLiteral("%1月%2日").arg(d.date.month()).arg(d.date.day());
+        if (!d.title.isEmpty())
+            title += QStringLiteral("　") + d.title;
+        months.last().children.append({title, DayId(d.date), {}});
+    }
+    return months;
+}
+
+int workers() {
+    return std::clamp(QThread::idealThreadCount(), 1, 2);
+}
+
+// Where Chromium's words go when it fails: a file of their own in the temporary folder, named
+// in the message (the temporary folder of the book is removed).
+QString keepChromiumOutput(const QByteArray& output) {
+    const QString file = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("zeruriru4-chromium-%1.log")
+                                           .arg(QCoreApplication::applicationPid()));
+    if (!textfile::writeBytes(file, output, nullptr, textfile::Durability::Cache))
+        return {};
+    return file;
+}
+
+} // namespace
+
 BookResult MakeBook(const BookJob& job, const QString& chromium,
                     const std::function<void(int, int, const QString&)>& progress,
                     const std::function<bool()>& cancelled) {
     BookResult result;
-    const auto say = [&](int step, const QString& text) {
-        if (progress)
-            progress(step, 5, text);
+    const auto stopped = [&] { return cancelled && cancelled(); };
+    const auto stop = [&] {
+        result.cancelled = true;
+        result.error = QStringLiteral("取り消しました。");
+        return result;
     };
-    say(0, QStringLiteral("日記を読んでいます…"));
+    // The work in units of about a day each, so that the bar moves evenly on a long range.
+    int done = 0, steps = 1;
+    QString saying;
+    const auto say = [&](const QString& text) {
+        if (!text.isEmpty())
+            saying = text;
+        if (progress)
+            progress(std::min(done, steps), steps, saying);
+    };
+    say(QStringLiteral("日記を読んでいます…"));
     const QList<DiaryDay> days =
         ReadDiaryDays(job.root, job.extension, job.from, job.to, nullptr, job.only);
     if (days.isEmpty()) {
@@ -285,6 +296,15 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
             QStringLiteral("PDF を書くフォルダがありません: ") + QDir::toNativeSeparators(folder);
         return result;
     }
+    // Said before a minute of printing, with the system's reason.
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+        result.error = QStringLiteral("PDF を書けません: ") +
+                       QDir::toNativeSeparators(target.absoluteFilePath()) + u'\n' +
+                       textfile::reasonFor(errno);
+        return result;
+    }
+    // Chromium's drafts and profile stay in a folder of this run, removed after; only the
+    // finished book goes next to the target, through the one honest write.
     QTemporaryDir work;
     if (!work.isValid()) {
         result.error = QStringLiteral("一時フォルダを作れません: ") + work.errorString();
@@ -293,49 +313,245 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
     BookOptions options = job.options;
     if (options.range.isEmpty())
         options.range = BookRangeText(days.first().date, days.last().date, options.eraYears);
-    say(1, QStringLiteral("写真を用意しています…"));
+
+    QList<PrintJob> jobs;
+    {
+        PrintJob front;
+        front.days = days;
+        front.options = options;
+        front.options.body = false;
+        front.weight = std::max(1, int(days.size()) / 50);
+        jobs.append(front);
+    }
+    for (const QList<DiaryDay>& part : yearParts(days)) {
+        PrintJob body;
+        body.days = part;
+        body.options = options;
+        body.options.front = false;
+        body.weight = int(part.size());
+        jobs.append(body);
+    }
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        jobs[i].html = work.filePath(QStringLiteral("part%1.html").arg(i));
+        jobs[i].pdf = work.filePath(QStringLiteral("part%1.pdf").arg(i));
+    }
+    const int photoUnits = job.pictureFolder.isEmpty() ? 0 : std::max(1, result.days / 20);
+    const int joinUnits = std::max(1, result.days / 10);
+    int printUnits = 0;
+    for (const PrintJob& j : jobs)
+        printUnits += j.weight;
+    // The second round prints the contents with their numbers and, in a book of several parts,
+    // the parts whose page numbers were not known the first time.
+    const int secondRound = jobs.size() > 2 ? printUnits : jobs.front().weight;
+    steps = 1 + photoUnits + printUnits + secondRound + joinUnits;
+    done = 1;
+    if (photoUnits > 0)
+        say(QStringLiteral("写真を用意しています…"));
     const QMap<QString, QString> photos = photoFiles(days, job, work.path(), cancelled);
-    if (cancelled && cancelled()) {
-        result.error = QStringLiteral("取り消しました。");
-        return result;
+    if (stopped())
+        return stop();
+    done += photoUnits;
+
+    // Where each part starts in the book: known from the last round, else guessed (the title
+    // page and one page of contents; a day a page).
+    const auto plan = [&jobs] {
+        QList<int> first;
+        int page = 1;
+        for (const PrintJob& j : std::as_const(jobs)) {
+            first.append(page);
+            page += j.printedFirst > 0 ? j.info.pages - (j.options.turnPage ? 1 : 0)
+                    : j.options.body   ? int(j.days.size())
+                                       : 2;
+        }
+        return first;
+    };
+    // The page each month starts on, once every part has been printed: where its heading is,
+    // or its first day's heading when the month's mark lies further on (in vertical writing
+    // a section's mark can be set where its box ends, on its last page).
+    QMap<QString, QString> sameAs;
+    const auto monthPages = [&jobs, &sameAs] {
+        QMap<QString, int> pages;
+        sameAs.clear();
+        for (const PrintJob& j : std::as_const(jobs)) {
+            if (!j.options.body || j.printedFirst == 0)
+                continue;
+            const int skip = j.options.turnPage ? 1 : 0;
+            const auto inBook = [&](const QString& name) {
+                const int local = j.info.destinations.value(name, 0);
+                return local > 0 ? j.printedFirst + local - 1 - skip : 0;
+            };
+            QDate month;
+            for (const DiaryDay& d : j.days) {
+                const QDate first(d.date.year(), d.date.month(), 1);
+                if (first == month)
+                    continue;
+                month = first;
+                const int own = inBook(MonthId(first)), day = inBook(DayId(d.date));
+                if (own > 0 && (day == 0 || own <= day)) {
+                    pages.insert(MonthId(first), own);
+                } else if (day > 0) {
+                    pages.insert(MonthId(first), day);
+                    sameAs.insert(MonthId(first), DayId(d.date));
+                }
+            }
+        }
+        return pages;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    // How long a day of the book takes to print: first a guess (a year in six seconds), then
+    // what the last part took.
+    std::atomic<qint64> msPerUnit = 16;
+    for (int round = 0; round < 3; ++round) {
+        const QList<int> first = plan();
+        bool allKnown = true;
+        for (const PrintJob& j : std::as_const(jobs))
+            allKnown = allKnown && j.printedFirst > 0;
+        const QMap<QString, int> months = allKnown ? monthPages() : QMap<QString, int>();
+        QList<int> todo;
+        for (qsizetype i = 0; i < jobs.size(); ++i) {
+            const PrintJob& j = jobs[i];
+            if (j.printedFirst == 0 || j.printedFirst != first[i] ||
+                (!j.options.body && !j.printedNumbers && allKnown))
+                todo.append(int(i));
+        }
+        if (todo.isEmpty())
+            break;
+        if (round > 0) {
+            int left = 0;
+            for (const int i : std::as_const(todo))
+                left += jobs[i].weight;
+            steps = done + left + joinUnits;
+        }
+        QString error;
+        for (const int i : std::as_const(todo)) {
+            PrintJob& j = jobs[i];
+            j.options.firstPage = first[i];
+            j.options.turnPage = j.options.body && first[i] % 2 == 0;
+            if (!textfile::writeBytes(j.html,
+                                      BookHtml(j.days, j.options, photos,
+                                               j.options.body ? QMap<QString, int>() : months,
+                                               drawable)
+                                          .toUtf8(),
+                                      &error, textfile::Durability::Cache)) {
+                result.error = error;
+                return result;
+            }
+        }
+        say(round == 0 ? QStringLiteral("ページを割り付けています…")
+                       : QStringLiteral("ページ番号を入れています…"));
+        // Two Chromiums at a time, each taking the next part; this thread says how far they are.
+        std::atomic_int next = 0, finished = 0;
+        std::atomic_bool failed = false;
+        // While a part prints: since when (ms of the book's clock, -1 before), and whether it
+        // is done.
+        std::vector<std::atomic<qint64>> started(size_t(jobs.size()));
+        std::vector<std::atomic_bool> over(size_t(jobs.size()));
+        for (size_t i = 0; i < started.size(); ++i) {
+            started[i] = -1;
+            over[i] = false;
+        }
+        const auto work = [&] {
+            for (int k = next++; k < todo.size() && !failed; k = next++) {
+                PrintJob& j = jobs[todo[k]];
+                started[size_t(todo[k])] = clock.elapsed();
+                QFile::remove(j.pdf);
+                j.ok = PrintToPdf(
+                    chromium, j.html, j.pdf, &j.error, [&] { return failed.load() || stopped(); },
+                    &j.output);
+                if (j.ok) {
+                    const std::optional<PdfPartInfo> info = ReadPdfPart(j.pdf, &j.error);
+                    j.ok = info.has_value();
+                    if (info)
+                        j.info = *info;
+                }
+                // A draft cut short by a full temporary folder: that is the reason to say.
+                if (!j.ok && !stopped() &&
+                    QStorageInfo(QFileInfo(j.pdf).absolutePath()).bytesAvailable() < 1 << 20)
+                    j.error = QStringLiteral("一時フォルダに PDF の下書きを書けません: ") +
+                              QDir::toNativeSeparators(QDir::tempPath()) + u'\n' +
+                              textfile::reasonFor(ENOSPC);
+                if (!j.ok)
+                    failed = true;
+                finished += j.weight;
+                const qint64 took = clock.elapsed() - started[size_t(todo[k])];
+                if (j.options.body) // the contents' time is mostly Chromium starting
+                    msPerUnit = std::max<qint64>(1, took / std::max(1, j.weight));
+                over[size_t(todo[k])] = true;
+            }
+        };
+        QList<QThread*> threads;
+        for (int t = 0; t < std::min(workers(), int(todo.size())); ++t) {
+            threads.append(QThread::create(work));
+            threads.last()->start();
+        }
+        // A part being printed counts as far as the time it has had says, from how long a day
+        // took so far, short of its end: the bar moves all along a long range.
+        const auto running = [&] {
+            int units = 0;
+            for (const int i : std::as_const(todo)) {
+                const PrintJob& j = jobs[i];
+                const qint64 since = started[size_t(i)].load();
+                if (since < 0 || over[size_t(i)])
+                    continue;
+                const double expected = double(msPerUnit.load()) * j.weight;
+                const double share = 1 - std::exp(-double(clock.elapsed() - since) / expected);
+                units += int(0.95 * j.weight * share);
+            }
+            return units;
+        };
+        const int before = done;
+        for (QThread* t : std::as_const(threads)) {
+            while (!t->wait(200)) {
+                if (const int now = before + finished + running(); now > done) {
+                    done = now;
+                    say({});
+                }
+            }
+            delete t;
+        }
+        done = std::max(done, before + finished);
+        if (stopped())
+            return stop();
+        for (const int i : std::as_const(todo)) {
+            PrintJob& j = jobs[i];
+            if (j.ok) {
+                j.printedFirst = first[i];
+                j.printedNumbers = allKnown;
+                continue;
+            }
+            if (j.error.isEmpty())
+                continue; // stopped because another part failed
+            result.error = j.error;
+            if (!j.output.isEmpty()) {
+                if (job.verbose)
+                    result.error += u'\n' + QString::fromLocal8Bit(j.output).trimmed();
+                else if (const QString log = keepChromiumOutput(j.output); !log.isEmpty())
+                    result.error += u'\n' + QStringLiteral("Chromium の出力: ") + log;
+            }
+            return result;
+        }
+        say({});
     }
-    // First printing: where each month starts. Second: the table of contents says it.
-    const QString html = work.filePath(QStringLiteral("book.html"));
-    const QString draft = work.filePath(QStringLiteral("draft.pdf"));
+    say(QStringLiteral("PDF にまとめています…"));
+    QList<PdfPart> parts;
+    for (const PrintJob& j : std::as_const(jobs))
+        parts.append({j.pdf, j.options.turnPage ? 1 : 0});
     QString error;
-    say(2, QStringLiteral("ページを割り付けています…"));
-    if (!textfile::writeBytes(html, BookHtml(days, options, photos, {}, drawable).toUtf8(), &error,
-                              textfile::Durability::Cache) ||
-        !PrintToPdf(chromium, html, draft, &error, cancelled)) {
-        result.error = error;
-        return result;
-    }
-    const QMap<QString, int> months =
-        NamedDestinationPages(textfile::readBytes(draft).value_or(QByteArray()));
-    say(3, QStringLiteral("PDF を作っています…"));
-    // Beside its final name, in the same folder, renamed only when whole.
-    const QString part =
-        folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
-    if (!textfile::writeBytes(html, BookHtml(days, options, photos, months, drawable).toUtf8(),
-                              &error, textfile::Durability::Cache) ||
-        !PrintToPdf(chromium, html, part, &error, cancelled)) {
-        QFile::remove(part);
-        result.error = error;
-        return result;
-    }
-    say(4, QStringLiteral("仕上げています…"));
-    auto bytes = textfile::readBytes(part);
-    QFile::remove(part);
-    if (bytes)
-        bytes = CompactPdf(*bytes).value_or(*bytes);
+    const std::optional<QByteArray> bytes =
+        JoinPdfParts(parts, bookOutline(days, options.eraYears), &error, sameAs);
+    if (stopped())
+        return stop();
     if (!bytes || !textfile::writeBytes(target.absoluteFilePath(), *bytes, &error)) {
         result.error = QStringLiteral("PDF を書けませんでした: ") +
                        QDir::toNativeSeparators(target.absoluteFilePath()) + u'\n' + error;
         return result;
     }
-    static const QRegularExpression count(QStringLiteral("/Type\\s*/Page\\b"));
-    result.pages = int(QString::fromLatin1(*bytes).count(count));
-    say(5, QStringLiteral("できました。"));
+    for (const PrintJob& j : std::as_const(jobs))
+        result.pages += j.info.pages - (j.options.turnPage ? 1 : 0);
+    result.bytes = bytes->size();
+    done = steps;
+    say(QStringLiteral("できました。"));
     result.ok = true;
     return result;
 }

@@ -19,13 +19,11 @@ std::optional<QString> FindChromium();
 QString ChromiumMissingText();
 
 // Prints an HTML file to a PDF file; false, with the reason, when Chromium failed, ran too
-// long or cancelled said so (asked every tenth of a second).
+// long or cancelled said so (asked every tenth of a second: Chromium and every process it
+// started end at once). output (when given) receives what Chromium said on its way.
 bool PrintToPdf(const QString& chromium, const QString& htmlFile, const QString& pdfFile,
-                QString* error, const std::function<bool()>& cancelled = {});
-
-// The page (1 for the first) each named destination of a PDF leads to, as Chromium writes
-// them for the links inside a document.
-QMap<QString, int> NamedDestinationPages(const QByteArray& pdf);
+                QString* error, const std::function<bool()>& cancelled = {},
+                QByteArray* output = nullptr);
 
 // Writes a copy of the photo at source to target (a JPEG), upright and scaled to fit box (in
 // pixels); false when the photo fits already or cannot be read: it is printed as it is.
@@ -42,7 +40,7 @@ struct BookJob {
     // Photos with more pixels than 300 dpi on the page shows are printed from a copy made by
     // this; left out, every photo is printed as it is.
     PhotoFitter fitPhoto;
-    bool verbose = false; // Chromium's own output is shown too
+    bool verbose = false; // Chromium's own words in the message when it fails
 };
 
 // The range as a title page says it: "2026年1月1日～2026年12月31日", in era years when chosen.
@@ -54,13 +52,18 @@ struct BookResult {
     QString error;
     int days = 0;
     int pages = 0;
+    qint64 bytes = 0;                // the PDF's size
+    bool cancelled = false;          // stopped by cancelled, nothing written
     QList<MissingCharacter> missing; // characters no font of the book has, marked in it
 };
 // The fonts a book is set in: IPA明朝 for the text, IPAゴシック for the headings.
 QStringList BookFontFamilies();
-// Reads the days, prints the book twice (the second time with the table of contents' page
-// numbers) and puts the PDF in place only when whole: it is written beside its final name
-// and renamed. progress(step, steps, text) tells how far it is.
+// Reads the days and prints the book in parts: the title page with the contents, and the days a
+// calendar year a part, two parts at a time, each part numbering its pages on from the parts
+// before (the contents, and parts whose first number was not known, are printed again). The
+// parts are joined into one PDF with one outline, which replaces the file in one honest write
+// (whole or not at all: the old file stays when the disk is full). progress(step, steps, text)
+// tells how far it is, in steps of about a day; cancelled is asked while it works.
 BookResult MakeBook(const BookJob& job, const QString& chromium,
                     const std::function<void(int, int, const QString&)>& progress = {},
                     const std::function<bool()>& cancelled = {});

@@ -93,13 +93,38 @@ python3 - "$work/tate.pdf" <<'PY' || fail "the book's glyph places are not round
 import re, sys, zlib
 pdf = open(sys.argv[1], "rb").read()
 places = []
-for m in re.finditer(rb"/Length (\d+)>> stream\r?\n", pdf):
+for m in re.finditer(rb"<<[^<>]*?/Length (\d+)[^<>]*>>\s*stream\r?\n", pdf):
     try:
         places += re.findall(rb"(\S+) (\S+) Td <", zlib.decompress(pdf[m.end():m.end() + int(m.group(1))]))
     except zlib.error:
         pass
 assert places and all(len(n.split(b".")[-1]) <= 2 for p in places for n in p if b"." in n), places[:5]
 PY
+
+# Chromium's own words (D-Bus and the like) are not the program's to print.
+! grep -qE 'dbus|ERROR:' "$work/err" || fail "Chromium's output was printed: $(cat "$work/err")"
+
+# A Chromium that fails: the reason first, its chatter in a file named there (or with --verbose
+# in the message), and the old book stays.
+cat >"$work/bad-chromium" <<'SH'
+#!/bin/sh
+echo "[1:2:ERROR:dbus/bus.cc:405] Failed to connect to the bus" >&2
+exit 21
+SH
+chmod +x "$work/bad-chromium"
+cp "$work/tate.pdf" "$work/kept.pdf"
+set +e
+env -u DISPLAY CHROMIUM="$work/bad-chromium" "$work/program/zeruriru4" --book "$work/kept.pdf" >/dev/null 2>"$work/err"
+code=$?
+set -e
+[ "$code" -eq 2 ] || fail "a failing Chromium: exit $code"
+reason=$(grep -v '%' "$work/err" | head -1)
+[ "$reason" = 'zeruriru4: Chromium が PDF を作れませんでした（終了コード 21）。' ] || fail "a failing Chromium is said as: $(cat "$work/err")"
+! grep -q 'dbus' "$work/err" || fail "Chromium's chatter was printed: $(cat "$work/err")"
+log=$(sed -n 's/^Chromium の出力: //p' "$work/err")
+[ -n "$log" ] && grep -q 'Failed to connect to the bus' "$log" || fail "Chromium's output is not in a file named: $(cat "$work/err")"
+rm -f "$log"
+cmp -s "$work/tate.pdf" "$work/kept.pdf" || fail "a failing Chromium changed the old book"
 
 # In 縦書き the large photo still fits one page: it is not cut over two.
 run --book "$work/photo.pdf" --paper bunko --to 2026/11/30
@@ -124,6 +149,57 @@ run --book "$work/one.pdf" --from 2026/12/01 --to 2026/12/01 --force
 [ "$code" -eq 0 ] || fail "--force: exit $code $(grep -v dbus "$work/err")"
 text=$(pdftotext "$work/one.pdf" - | tr -d ' \n\f')
 grep -qF '雪' <<<"$text" && ! grep -qF '書' <<<"$text" || fail "--force did not replace the PDF: $text"
+# Three months of a year's diary: the contents give the page each month starts on (where its
+# heading first stands) in 縦書き and 横書き, and the outline holds each month with its days.
+mkdir -p "$work/program2"
+cp "$work/program/zeruriru4" "$work/program/libzeruriru4-window.so" "$work/program2/"
+python3 "$(dirname "$0")/../../bench/make_lifetime_diary.py" "$work/diary2" 1 >/dev/null
+printf '[Kovrane4]\r\nDiaryDir=%s\r\n' "$work/diary2" >"$work/program2/kovrane4.ini"
+for kind in bunko a5-horizontal; do
+  set +e
+  if [ "$kind" = bunko ]; then
+    env -u DISPLAY "$work/program2/zeruriru4" --book "$work/q-$kind.pdf" --paper bunko --from 2026/01/01 --to 2026/03/31 >/dev/null 2>"$work/err"
+  else
+    env -u DISPLAY "$work/program2/zeruriru4" --book "$work/q-$kind.pdf" --paper a5 --horizontal --from 2026/01/01 --to 2026/03/31 >/dev/null 2>"$work/err"
+  fi
+  code=$?
+  set -e
+  [ "$code" -eq 0 ] || fail "$kind: exit $code $(cat "$work/err")"
+  python3 - "$work/q-$kind.pdf" "$kind" <<'PY' || fail "$kind: the contents or the outline are wrong"
+import re, subprocess, sys
+pdf, kind = sys.argv[1], sys.argv[2]
+pages = int(re.search(r"Pages:\s+(\d+)", subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout).group(1))
+def tokens(first, last):
+    text = subprocess.run(["pdftotext", "-raw", "-f", str(first), "-l", str(last), pdf, "-"],
+                          capture_output=True, text=True).stdout
+    return re.findall(r"\d+|年|月|日", text)
+# The contents (page 2): year 年 month 月 page, for each month.
+t = tokens(2, 2)
+contents = {}
+for i in range(len(t) - 4):
+    if t[i + 1] == "年" and t[i + 3] == "月" and t[i + 4].isdigit():
+        contents[(t[i], t[i + 2])] = int(t[i + 4])
+assert list(contents) == [("2026", "1"), ("2026", "2"), ("2026", "3")], (kind, contents)
+# Where each month's heading first stands, after the contents.
+found = {}
+for p in range(3, pages + 1):
+    t = tokens(p, p)
+    for i in range(len(t) - 3):
+        if t[i + 1] == "年" and t[i + 3] == "月" and (t[i], t[i + 2]) in contents:
+            found.setdefault((t[i], t[i + 2]), p)
+assert found == contents, (kind, "contents", contents, "headings", found)
+assert contents[("2026", "2")] - contents[("2026", "1")] > 2, (kind, "a month of one page proves nothing", contents)
+# The outline: three months, each with its days, leading to the month's first page.
+xml = subprocess.run(["pdftohtml", "-xml", "-stdout", "-i", "-q", pdf], capture_output=True, text=True).stdout
+outline = xml[xml.index("<outline>"):]
+months = re.findall(r'^<item page="(\d+)">(2026年\d+月)</item>', outline, re.M)
+assert [(m, int(p)) for p, m in months] == [("2026年1月", contents[("2026", "1")]), ("2026年2月", contents[("2026", "2")]), ("2026年3月", contents[("2026", "3")])], (kind, months)
+days = [(int(p), d) for p, d in re.findall(r'<item page="(\d+)">(\d+月\d+日)', outline)]
+assert len(days) == 90, (kind, len(days))
+assert days[0] == (contents[("2026", "1")], "1月1日") and days[31][1] == "2月1日" and days[31][0] == contents[("2026", "2")], (kind, days[:2], days[31])
+assert all(a[0] <= b[0] for a, b in zip(days, days[1:])), (kind, "days out of order")
+PY
+done
 
 run --book "$work/x.pdf" --from 2026/13/01
 [ "$code" -eq 2 ] && grep -qF '日付は YYYY/MM/DD で指定してください' "$work/err" || fail "bad date: $code $(cat "$work/err")"

@@ -79,7 +79,7 @@ TEST(BookDocument, TheBookHasItsPaperTitleContentsMonthsAndDays) {
     // The contents lead to the month's heading, not to its section.
     has(u"<section class=\"month\" style=\"page: m201905\"><h2 id=\"m201905\">令和元年"_s);
     has(u"<a href=\"#m201905\">令和元年<span class=\"tcy\">5</span>月</a>　<span class=\"page\"><span class=\"tcy\">4</span></span>"_s);
-    has(u"<div class=\"head\"><h3>平成<span class=\"tcy\">31</span>年<span "
+    has(u"<div class=\"head\"><h3 id=\"d20190430\">平成<span class=\"tcy\">31</span>年<span "
         u"class=\"tcy\">4</span>月<span class=\"tcy\">30</span>日(火)　平成最後</h3>\n"
         "<p class=\"weather\">天気　晴れ</p>\n</div>"_s);
     has(u".head { break-inside: avoid; break-after: avoid; }"_s);
@@ -149,22 +149,6 @@ TEST(BookDocument, APictureInTheBodyIsSetAsAPictureNeverAsItsTag) {
     EXPECT_FALSE(html.contains(u"&lt;img"_s, Qt::CaseInsensitive)); // no tag printed as text
     EXPECT_FALSE(html.contains(u"example.com"_s));
     EXPECT_EQ(html.count(u"<figure"_s), 2);
-}
-
-TEST(BookDocument, NamedDestinationsLeadToTheirPagesThroughANestedPageTree) {
-    const QByteArray pdf =
-        "%PDF-1.4\n"
-        "1 0 obj\n<</Type /Catalog\n/Pages 2 0 R\n/Dests 9 0 R>>\nendobj\n"
-        "2 0 obj\n<</Type /Pages\n/Kids [3 0 R 6 0 R]\n/Count 3>>\nendobj\n"
-        "3 0 obj\n<</Type /Pages\n/Kids [4 0 R 5 0 R]>>\nendobj\n"
-        "4 0 obj\n<</Type /Page>>\nendobj\n"
-        "5 0 obj\n<</Type /Page>>\nendobj\n"
-        "6 0 obj\n<</Type /Page>>\nendobj\n"
-        "9 0 obj\n<</m201904 [5 0 R /XYZ 1 2 0]\n/m201905 [6 0 R /XYZ 1 2 0]>>\nendobj\n";
-    const QMap<QString, int> pages = NamedDestinationPages(pdf);
-    EXPECT_EQ(pages.value(u"m201904"_s), 2);
-    EXPECT_EQ(pages.value(u"m201905"_s), 3);
-    EXPECT_TRUE(NamedDestinationPages("not a pdf").isEmpty());
 }
 
 TEST(BookFonts, CharactersNoFontOfTheBookHasAreListedByDayAndMarked) {

@@ -1,0 +1,333 @@
+// libqpdf without its old PointerHolder: std::shared_ptr throughout.
+#define POINTERHOLDER_TRANSITION 4
+
+#include "book/bookpdf.h"
+
+#include <QFile>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <memory>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_QPDFTokenizer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+// A number in hundredths as PDF writes it: "-13.53", "0.05", "12", "0".
+std::string hundredths(long long n) {
+    std::string out;
+    if (n < 0)
+        out += '-';
+    const long long a = n < 0 ? -n : n;
+    out += std::to_string(a / 100);
+    if (const long long rest = a % 100; rest != 0) {
+        out += '.';
+        out += char('0' + rest / 10);
+        if (rest % 10 != 0)
+            out += char('0' + rest % 10);
+    }
+    return out;
+}
+
+bool isNumber(const QPDFTokenizer::Token& t) {
+    return t.getType() == QPDFTokenizer::tt_integer || t.getType() == QPDFTokenizer::tt_real;
+}
+
+// Rounds the operands of every Td to hundredths, carrying what the rounding moved into the next
+// one, so that a glyph is never more than half a hundredth from where Chromium put it. A text
+// object (BT) or a new text matrix (Tm) starts the sums again; everything else passes as it is.
+class GlyphRounder : public QPDFObjectHandle::TokenFilter {
+public:
+    void handleToken(const QPDFTokenizer::Token& token) override {
+        const auto type = token.getType();
+        if (type != QPDFTokenizer::tt_word) {
+            m_pending.push_back(token);
+            return;
+        }
+        const std::string& op = token.getValue();
+        if (op == "Td" && roundPending()) {
+            writeToken(token);
+            return;
+        }
+        flush();
+        writeToken(token);
+        if (op == "BT" || op == "Tm") {
+            m_x = m_y = 0;
+            m_roundedX = m_roundedY = 0;
+        }
+    }
+    void handleEOF() override { flush(); }
+
+private:
+    void flush() {
+        for (const QPDFTokenizer::Token& t : m_pending)
+            writeToken(t);
+        m_pending.clear();
+    }
+    // The two numbers waiting for Td, written rounded; false (nothing written) when they are not
+    // two numbers.
+    bool roundPending() {
+        std::vector<const QPDFTokenizer::Token*> operands;
+        for (const QPDFTokenizer::Token& t : m_pending) {
+            if (t.getType() == QPDFTokenizer::tt_space)
+                continue;
+            if (!isNumber(t))
+                return false;
+            operands.push_back(&t);
+        }
+        if (operands.size() != 2)
+            return false;
+        bool okX = false, okY = false;
+        const double dx = QByteArray::fromStdString(operands[0]->getValue()).toDouble(&okX);
+        const double dy = QByteArray::fromStdString(operands[1]->getValue()).toDouble(&okY);
+        if (!okX || !okY)
+            return false;
+        // Whitespace before the operands stays (a line break after the previous operator).
+        if (!m_pending.empty() && m_pending.front().getType() == QPDFTokenizer::tt_space)
+            writeToken(m_pending.front());
+        m_x += dx;
+        m_y += dy;
+        const long long nx = std::llround(m_x * 100), ny = std::llround(m_y * 100);
+        write(hundredths(nx - m_roundedX) + ' ' + hundredths(ny - m_roundedY) + ' ');
+        m_roundedX = nx;
+        m_roundedY = ny;
+        m_pending.clear();
+        return true;
+    }
+
+    std::vector<QPDFTokenizer::Token> m_pending;
+    double m_x = 0, m_y = 0;
+    long long m_roundedX = 0, m_roundedY = 0;
+};
+
+std::unique_ptr<QPDF> openPdf(const QString& file) {
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    // A PDF cut short (a full disk) is refused, never mended into a book with pages missing.
+    pdf->setAttemptRecovery(false);
+    pdf->processFile(QFile::encodeName(file).constData());
+    return pdf;
+}
+
+// Every named destination of a PDF, as its name and its destination array: the catalog's
+// /Dests dictionary (what Chromium writes) and the /Names tree.
+std::map<std::string, QPDFObjectHandle> namedDestinations(QPDF& pdf) {
+    std::map<std::string, QPDFObjectHandle> found;
+    QPDFObjectHandle root = pdf.getRoot();
+    const auto take = [&found](const std::string& name, QPDFObjectHandle dest) {
+        if (dest.isDictionary())
+            dest = dest.getKey("/D");
+        if (dest.isArray() && dest.getArrayNItems() > 0)
+            found[name] = dest;
+    };
+    if (QPDFObjectHandle dests = root.getKey("/Dests"); dests.isDictionary())
+        for (const auto& [key, value] : dests.getDictAsMap())
+            take(key.substr(1), value);
+    if (QPDFObjectHandle names = root.getKey("/Names"); names.isDictionary()) {
+        if (QPDFObjectHandle tree = names.getKey("/Dests"); tree.isDictionary()) {
+            QPDFNameTreeObjectHelper helper(tree, pdf);
+            for (const auto& [key, value] : helper.getAsMap())
+                take(key, value);
+        }
+    }
+    return found;
+}
+
+std::map<QPDFObjGen, int> pageIndexes(const std::vector<QPDFPageObjectHelper>& pages) {
+    std::map<QPDFObjGen, int> index;
+    for (size_t i = 0; i < pages.size(); ++i)
+        index[pages[i].getObjectHandle().getObjGen()] = int(i);
+    return index;
+}
+
+QString what(const std::exception& e) {
+    return QString::fromStdString(e.what());
+}
+
+} // namespace
+
+std::optional<PdfPartInfo> ReadPdfPart(const QString& file, QString* error) {
+    try {
+        const std::unique_ptr<QPDF> pdf = openPdf(file);
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+        const std::map<QPDFObjGen, int> index = pageIndexes(pages);
+        PdfPartInfo info;
+        info.pages = int(pages.size());
+        for (auto [name, dest] : namedDestinations(*pdf)) {
+            QPDFObjectHandle page = dest.getArrayItem(0);
+            if (const auto at = index.find(page.getObjGen());
+                page.isIndirect() && at != index.end())
+                info.destinations.insert(QString::fromStdString(name), at->second + 1);
+        }
+        if (info.pages == 0) {
+            if (error)
+                *error = QStringLiteral("PDF にページがありません: ") + file;
+            return std::nullopt;
+        }
+        return info;
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QStringLiteral("PDF を読めません: ") + what(e);
+        return std::nullopt;
+    }
+}
+
+QByteArray RoundGlyphPositions(const QByteArray& content) {
+    Pl_Buffer buffer("rounded");
+    GlyphRounder rounder;
+    Pl_QPDFTokenizer tokenizer("rounding", &rounder, &buffer);
+    tokenizer.write(reinterpret_cast<const unsigned char*>(content.constData()),
+                    size_t(content.size()));
+    tokenizer.finish();
+    const std::shared_ptr<Buffer> out = buffer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), qsizetype(out->getSize()));
+}
+
+namespace {
+
+// A destination array of another PDF, leading to page in this one.
+QPDFObjectHandle destinationTo(QPDFObjectHandle page, QPDFObjectHandle foreign) {
+    // (QPDFObjectHandle is a handle: its readers are not const.)
+    QPDFObjectHandle dest = QPDFObjectHandle::newArray();
+    dest.appendItem(page);
+    for (int i = 1; i < foreign.getArrayNItems(); ++i) {
+        QPDFObjectHandle item = foreign.getArrayItem(i);
+        // Only plain values (a fit's name, coordinates): read again, so that nothing of the
+        // other PDF is shared.
+        dest.appendItem(item.isIndirect() ? QPDFObjectHandle::newNull()
+                                          : QPDFObjectHandle::parse(item.unparse()));
+    }
+    return dest;
+}
+
+// The entries as linked outline items under parent; how many items are open below parent.
+int addOutline(QPDF& pdf, QPDFObjectHandle parent, const QList<OutlineEntry>& entries,
+               const std::map<std::string, QPDFObjectHandle>& dests) {
+    QPDFObjectHandle first, last;
+    int count = 0;
+    for (const OutlineEntry& e : entries) {
+        const auto dest = dests.find(e.destination.toStdString());
+        if (dest == dests.end())
+            continue;
+        QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(e.title.toStdString()));
+        item.replaceKey("/Parent", parent);
+        item.replaceKey("/Dest", QPDFObjectHandle(dest->second).shallowCopy());
+        if (const int below = addOutline(pdf, item, e.children, dests); below > 0)
+            item.replaceKey("/Count", QPDFObjectHandle::newInteger(-below)); // shown closed
+        if (last.isInitialized()) {
+            last.replaceKey("/Next", item);
+            item.replaceKey("/Prev", last);
+        } else {
+            first = item;
+        }
+        last = item;
+        ++count;
+    }
+    if (first.isInitialized()) {
+        parent.replaceKey("/First", first);
+        parent.replaceKey("/Last", last);
+    }
+    return count;
+}
+
+} // namespace
+
+std::optional<QByteArray> JoinPdfParts(const QList<PdfPart>& parts,
+                                       const QList<OutlineEntry>& outline, QString* error,
+                                       const QMap<QString, QString>& sameAs) {
+    if (parts.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("PDF がありません。");
+        return std::nullopt;
+    }
+    try {
+        // Every part stays open until the book is written: the pages' streams are read from
+        // them then, so only one copy of the book is in memory at a time.
+        std::vector<std::unique_ptr<QPDF>> sources;
+        for (const PdfPart& part : parts)
+            sources.push_back(openPdf(part.file));
+        QPDF& book = *sources.front();
+        QPDFPageDocumentHelper bookPages(book);
+        std::map<std::string, QPDFObjectHandle> dests;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            QPDF& source = *sources[size_t(i)];
+            const std::vector<QPDFPageObjectHelper> pages =
+                QPDFPageDocumentHelper(source).getAllPages();
+            const std::map<QPDFObjGen, int> index = pageIndexes(pages);
+            // Where each page of this part is in the book.
+            std::vector<QPDFObjectHandle> placed(pages.size());
+            for (size_t p = 0; p < pages.size(); ++p) {
+                if (int(p) < parts[i].skipFirst) {
+                    if (i == 0)
+                        bookPages.removePage(pages[p]);
+                    continue;
+                }
+                if (i == 0) {
+                    placed[p] = pages[p].getObjectHandle();
+                } else {
+                    bookPages.addPage(pages[p], false);
+                    placed[p] = bookPages.getAllPages().back().getObjectHandle();
+                }
+            }
+            // A later part's name wins: the contents hold stand-ins for the months, which the
+            // parts holding the months replace.
+            for (auto [name, dest] : namedDestinations(source)) {
+                const auto at = index.find(dest.getArrayItem(0).getObjGen());
+                if (at == index.end() || !placed[size_t(at->second)].isInitialized())
+                    continue;
+                dests[name] = destinationTo(placed[size_t(at->second)], dest);
+            }
+        }
+        for (auto it = sameAs.cbegin(); it != sameAs.cend(); ++it)
+            if (const auto to = dests.find(it.value().toStdString()); to != dests.end())
+                dests[it.key().toStdString()] = to->second;
+        QPDFObjectHandle root = book.getRoot();
+        QPDFObjectHandle destDict = QPDFObjectHandle::newDictionary();
+        for (const auto& [name, dest] : dests)
+            destDict.replaceKey("/" + name, dest);
+        root.replaceKey("/Dests", book.makeIndirectObject(destDict));
+        if (root.hasKey("/Names"))
+            root.getKey("/Names").removeKey("/Dests");
+        // Numbered from 1 on the title page, as the printed numbers count.
+        root.replaceKey("/PageLabels", QPDFObjectHandle::parse("<< /Nums [ 0 << /S /D >> ] >>"));
+        QPDFObjectHandle outlines =
+            book.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+        const int open = addOutline(book, outlines, outline, dests);
+        outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(open));
+        if (open > 0) {
+            root.replaceKey("/Outlines", outlines);
+            root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+        }
+        // Tags of the parts are not joined: a part's structure refers to its own pages.
+        root.removeKey("/StructTreeRoot");
+        root.removeKey("/MarkInfo");
+        for (QPDFPageObjectHelper& page : bookPages.getAllPages()) {
+            page.getObjectHandle().removeKey("/StructParents");
+            page.addContentTokenFilter(std::make_shared<GlyphRounder>());
+        }
+        Pl_Flate::setCompressionLevel(Z_BEST_COMPRESSION);
+        QPDFWriter writer(book);
+        writer.setOutputMemory();
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.setCompressStreams(true);
+        writer.setDecodeLevel(qpdf_dl_generalized);
+        writer.write();
+        const std::shared_ptr<Buffer> bytes = writer.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char*>(bytes->getBuffer()),
+                          qsizetype(bytes->getSize()));
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QStringLiteral("PDF をまとめられません: ") + what(e);
+        return std::nullopt;
+    }
+}

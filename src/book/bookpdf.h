@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+// The book's PDF as Chromium prints it, read and put together with libqpdf: where each named
+// destination leads, the parts of a long book joined into one file with one outline, page
+// labels, glyph positions rounded and the objects packed into object streams.
+
+// A PDF printed by Chromium: its pages and the page (1 for the first) each named destination
+// leads to.
+struct PdfPartInfo {
+    int pages = 0;
+    QMap<QString, int> destinations;
+};
+// Reads the PDF at file; nothing, with the reason, when it is not a whole PDF (a file cut short
+// by a full disk is not mended, it is refused).
+std::optional<PdfPartInfo> ReadPdfPart(const QString& file, QString* error);
+
+// A part of the book as printed: skipFirst pages at its start were printed only to put its
+// first real page on the right side of the spread, and are left out.
+struct PdfPart {
+    QString file;
+    int skipFirst = 0;
+};
+
+// A bookmark in the viewer's side bar: a title leading to a named destination of the book,
+// with the entries under it (shown closed).
+struct OutlineEntry {
+    QString title;
+    QString destination;
+    QList<OutlineEntry> children;
+};
+
+// The parts one after another as one PDF: the named destinations of all parts (a link to a
+// name in one part leads into another), the outline, page labels counting from 1 on the first
+// page as the printed numbers do, glyph positions rounded, streams compressed and objects in
+// object streams. The structure tags of every part are kept as one tree. Nothing, with the
+// reason, when a part cannot be read.
+// sameAs: names that lead where another name leads (a month whose own mark was set where its
+// section ends leads to its first day).
+std::optional<QByteArray> JoinPdfParts(const QList<PdfPart>& parts,
+                                       const QList<OutlineEntry>& outline, QString* error,
+                                       const QMap<QString, QString>& sameAs = {});
+
+// Chromium writes every glyph of vertical text with its own position, to eight figures; a
+// position to a hundredth of a point (0.0035 mm) takes a third off a year's book. The rounding
+// is carried along a text object, so no error grows along a column. One content stream, with
+// its positions rounded (the part of JoinPdfParts a test can read).
+QByteArray RoundGlyphPositions(const QByteArray& content);
