@@ -140,9 +140,17 @@ int RunExportTextCommand(TextExport job, const SearchPlace& place, std::FILE* ou
     job.diaryDir = diary->diaryDir;
     // The copy takes the photos the pages name, whether the diary is a photo diary now or not.
     job.pictureFolder = diary->photoFolder;
+    // Ctrl+C, SIGTERM or SIGHUP end the copy between two files: each file is whole.
+    stopsignals::catchStopSignals();
+    job.cancelled = stopsignals::stopRequested;
     const TextExportResult r = ExportText(job);
     for (const QString& missing : r.missing)
         fail(err, MissingPhotoText(missing));
+    if (const int signal = stopsignals::stopSignal(); signal != 0 && r.cancelled) {
+        fail(err, r.error);
+        fail(err, QString::fromUtf8(stopsignals::stoppedText(signal)));
+        return stopsignals::exitCodeFor(signal);
+    }
     if (!r.ok)
         return fail(err, r.error);
     std::fputs((WithoutControls(TextExportedText(r, job.outDir), ControlsAs::Escapes) + u'\n')

@@ -227,7 +227,17 @@ TextExportResult ExportText(const TextExport& job) {
         files[file] += DayMarkdown(day, photoLink, job.perYear ? 2 : 1, imageLink);
         ++result.days;
     }
+    const auto stopped = [&] {
+        if (!job.cancelled || !job.cancelled())
+            return false;
+        result.cancelled = true;
+        result.error =
+            QStringLiteral("書き出しを中断しました。書き出したファイル: %1").arg(result.files);
+        return true;
+    };
     for (const QString& file : std::as_const(order)) {
+        if (stopped())
+            return result;
         const QString path = out + u'/' + file;
         if (const int e = makeFolders(QFileInfo(path).absolutePath())) {
             result.error = QStringLiteral("書き出し先のフォルダを作れません: ") +
@@ -247,6 +257,8 @@ TextExportResult ExportText(const TextExport& job) {
         ++result.files;
     }
     for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
+        if (stopped())
+            return result;
         const auto bytes = textfile::readBytes(it.value());
         QString error;
         if (!bytes || !textfile::writeBytes(out + u'/' + it.key(), *bytes, &error,

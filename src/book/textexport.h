@@ -30,6 +30,9 @@ struct TextExport {
     QList<QDate> only;       // when not empty, these days alone (the days a search found)
     QString outDir;
     bool perYear = false;
+    // Asked before each file: a stop asked for (Ctrl+C) ends the copy there, every file
+    // written so far whole.
+    std::function<bool()> cancelled;
 };
 struct TextExportResult {
     bool ok = false;
@@ -37,6 +40,7 @@ struct TextExportResult {
     int days = 0;        // days written
     int files = 0;       // Markdown files written
     QStringList missing; // photos named by a page but not found
+    bool cancelled = false;
 };
 TextExportResult ExportText(const TextExport& job);
 // What is said when it is written: "10957日を 10957 個のファイルに書き出しました: FOLDER".

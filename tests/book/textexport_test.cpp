@@ -222,3 +222,21 @@ TEST_F(TextExportTest, TheCommandLineCopiesThePhotosWhateverThePhotoMode) {
     EXPECT_TRUE(text(out + u"/2026/12/2026-12-13.md"_s).endsWith(u"![写真](p.jpg)\n"_s));
     EXPECT_EQ(fileBytes(out + u"/2026/12/p.jpg"_s), QByteArray("JPEG bytes"));
 }
+
+// A stop asked for while the copy is written (Ctrl+C) ends it between two files: the files
+// written are whole, the rest are not begun, and the result says it was stopped.
+TEST_F(TextExportTest, AStopEndsTheCopyBetweenTwoFilesEachWhole) {
+    write(u"2026/12/13"_s, u"一日目"_s, u"一"_s);
+    write(u"2026/12/14"_s, u"二日目"_s, u"二"_s);
+    write(u"2026/12/15"_s, u"三日目"_s, u"三"_s);
+    TextExport j = job();
+    int asked = 0;
+    j.cancelled = [&asked] { return ++asked > 1; };
+    const TextExportResult r = ExportText(j);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.files, 1);
+    EXPECT_EQ(text(out + u"/2026/12/2026-12-13.md"_s), u"# 2026/12/13 (日) 一日目\n\n一\n"_s);
+    EXPECT_FALSE(QFileInfo::exists(out + u"/2026/12/2026-12-14.md"_s));
+    EXPECT_FALSE(QFileInfo::exists(out + u"/2026/12/2026-12-15.md"_s));
+}
