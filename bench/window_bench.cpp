@@ -35,6 +35,7 @@ public:
                   std::optional<QPoint>) override {
         return preset;
     }
+    void notify(const QString&, const QString&, Icon) override {}
 };
 
 class NoShell : public Shell {
