@@ -412,7 +412,7 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
         for (qsizetype i = 0; i < jobs.size(); ++i) {
             const PrintJob& j = jobs[i];
             if (j.printedFirst == 0 || j.printedFirst != first[i] ||
-                (!j.options.body && !j.printedNumbers && allKnown))
+                (!j.printedNumbers && allKnown))
                 todo.append(int(i));
         }
         if (todo.isEmpty())
@@ -428,12 +428,9 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
             PrintJob& j = jobs[i];
             j.options.firstPage = first[i];
             j.options.turnPage = j.options.body && first[i] % 2 == 0;
-            if (!textfile::writeBytes(j.html,
-                                      BookHtml(j.days, j.options, photos,
-                                               j.options.body ? QMap<QString, int>() : months,
-                                               drawable)
-                                          .toUtf8(),
-                                      &error, textfile::Durability::Cache)) {
+            if (!textfile::writeBytes(
+                    j.html, BookHtml(j.days, j.options, photos, months, drawable).toUtf8(), &error,
+                    textfile::Durability::Cache)) {
                 result.error = error;
                 return result;
             }

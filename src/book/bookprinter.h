@@ -60,7 +60,8 @@ struct BookResult {
 QStringList BookFontFamilies();
 // Reads the days and prints the book in parts: the title page with the contents, and the days a
 // calendar year a part, two parts at a time, each part numbering its pages on from the parts
-// before (the contents, and parts whose first number was not known, are printed again). The
+// before. Every part is printed again once the pages the months start on are known: the
+// contents give them, and a month's first page carries no running head. The
 // parts are joined into one PDF with one outline, which replaces the file in one honest write
 // (whole or not at all: the old file stays when the disk is full). progress(step, steps, text)
 // tells how far it is, in steps of about a day; cancelled is asked while it works.

@@ -114,7 +114,7 @@ SH
 chmod +x "$work/bad-chromium"
 cp "$work/tate.pdf" "$work/kept.pdf"
 set +e
-env -u DISPLAY CHROMIUM="$work/bad-chromium" "$work/program/zeruriru4" --book "$work/kept.pdf" >/dev/null 2>"$work/err"
+env -u DISPLAY CHROMIUM="$work/bad-chromium" "$work/program/zeruriru4" --book "$work/kept.pdf" --force >/dev/null 2>"$work/err"
 code=$?
 set -e
 [ "$code" -eq 2 ] || fail "a failing Chromium: exit $code"

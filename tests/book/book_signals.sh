@@ -37,7 +37,7 @@ stop_case() {
   local signal=$1 who=$2 want=$3 pid code i
   # Started in the background of a script, as a terminal's job control would not: SIGINT comes
   # in ignored, and the program still stops on it.
-  TMPDIR="$work/tmp" setsid "$work/program/zeruriru4" --book "$work/out/book.pdf" \
+  TMPDIR="$work/tmp" setsid "$work/program/zeruriru4" --book "$work/out/book.pdf" --force \
     >"$work/stdout" 2>"$work/stderr" &
   pid=$!
   for i in $(seq 600); do
