@@ -69,10 +69,10 @@ rows=(
   "ro:--export-text|$work/readonly/sub" 2 "zeruriru4: 書き出し先のフォルダを作れません: $work/readonly/sub"$'\n'"$ro"
 )
 for ((i = 0; i < ${#rows[@]}; i += 3)); do
-  spec=${rows[i]} want=${rows[i + 1]} said=${rows[i + 2]}
+  row=${rows[i]} want=${rows[i + 1]} said=${rows[i + 2]}
   runner=()
-  case $spec in ro:*) spec=${spec#ro:} runner=("${as_user[@]}") ;; esac
-  IFS='|' read -r -a args <<<"$spec"
+  case $row in ro:*) row=${row#ro:} runner=("${as_user[@]}") ;; esac
+  IFS='|' read -r -a args <<<"$row"
   set +e
   env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 CHROMIUM="$work/chromium" HOME="$work" \
     "${runner[@]}" "$work/program/zeruriru4" "${args[@]}" >"$work/stdout" 2>"$work/stderr"
