@@ -392,37 +392,54 @@ bool onlyPictures(const QString& line) {
     return rest.trimmed().isEmpty();
 }
 
-} // namespace
+double fontPtOf(Paper paper) {
+    return paper == Paper::Bunko ? 8.5 : paper == Paper::B6 ? 9 : paper == Paper::A4 ? 11 : 10;
+}
 
-QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
-                 const QMap<QString, QString>& photoFiles, const QMap<QString, int>& monthPages,
-                 const std::function<bool(char32_t)>& drawable) {
+// The page's size and margins, with boxes (the folio) in its margin. Printed on both sides,
+// the spine alternates: a 縦書き book binds on the right and opens on a left-hand page, so its
+// odd pages have the spine on their right; a 横書き book binds on the left. Chromium counts
+// the first page as a right page (:right) in a left-to-right document, whichever way the
+// lines run.
+QString pageCss(const BookOptions& o, const QString& marginBoxes) {
     const PaperSize p = PaperOf(o.paper);
-    const double fontPt = o.paper == Paper::Bunko ? 8.5
-                          : o.paper == Paper::B6  ? 9
-                          : o.paper == Paper::A4  ? 11
-                                                  : 10;
-    // Printed on both sides, the spine alternates: a 縦書き book binds on the right and opens
-    // on a left-hand page, so its odd pages have the spine on their right; a 横書き book binds
-    // on the left. Chromium counts the first page as a right page (:right) in a
-    // left-to-right document, whichever way the lines run.
     const double oddLeft = o.vertical ? p.outer : p.binding;
     const double oddRight = o.vertical ? p.binding : p.outer;
-    const bool tiers = inTiers(o);
-    QString css;
-    css += QStringLiteral("@page { size: %1mm %2mm; margin: %3mm %4mm %5mm %6mm;\n"
-                          "  @bottom-center { content: counter(page); font-family: \"IPAMincho\";"
-                          " font-size: %7pt; writing-mode: horizontal-tb; } }\n")
+    return QStringLiteral("@page { size: %1mm %2mm; margin: %3mm %4mm %5mm %6mm;\n%7}\n")
                .arg(p.width)
                .arg(p.height)
                .arg(p.top)
                .arg(oddRight)
                .arg(p.bottom)
                .arg(oddLeft)
-               .arg(fontPt * 0.8);
-    css += QStringLiteral("@page :left { margin-left: %1mm; margin-right: %2mm; }\n")
+               .arg(marginBoxes) +
+           QStringLiteral("@page :left { margin-left: %1mm; margin-right: %2mm; }\n")
                .arg(oddRight)
                .arg(oddLeft);
+}
+
+// The first day of each month the days fall in, in order.
+QList<QDate> monthsOf(const QList<DiaryDay>& days) {
+    QList<QDate> months;
+    for (const DiaryDay& d : days) {
+        const QDate first(d.date.year(), d.date.month(), 1);
+        if (months.isEmpty() || months.last() != first)
+            months.append(first);
+    }
+    return months;
+}
+
+} // namespace
+
+QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
+                 const QMap<QString, QString>& photoFiles, const QMap<QString, int>& monthPages,
+                 const std::function<bool(char32_t)>& drawable) {
+    const double fontPt = fontPtOf(o.paper);
+    const bool tiers = inTiers(o);
+    QString css = pageCss(
+        o, QStringLiteral("  @bottom-center { content: counter(page); font-family: "
+                          "\"IPAMincho\"; font-size: %1pt; writing-mode: horizontal-tb; }\n")
+               .arg(fontPt * 0.8));
     css += QStringLiteral("@page title { @bottom-center { content: none; } }\n");
     // A part of a long book counts on from the pages before it.
     if (const int before = o.firstPage - 1 - (o.turnPage ? 1 : 0); before != 0)
@@ -432,34 +449,7 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
     const QSizeF picture = PictureSizeMm(o);
     css += QStringLiteral("figure img { max-width: %1; max-height: %2; }\n")
                .arg(mm(picture.width()), mm(picture.height()));
-    // The month as a running head: each month is a named page of its own. The head is drawn
-    // with a counter style that says the month for every page but the month's first, once
-    // that page is known.
-    QList<QDate> months;
-    for (const DiaryDay& d : days) {
-        const QDate first(d.date.year(), d.date.month(), 1);
-        if (months.isEmpty() || months.last() != first)
-            months.append(first);
-    }
-    for (const QDate& m : std::as_const(months)) {
-        const QString id = MonthId(m);
-        const QString head = cssString(monthHeading(m, o.eraYears));
-        if (const int first = monthPages.value(id, 0); first > 0)
-            css += QStringLiteral("@counter-style %1 { system: fixed %2; symbols: \" \";"
-                                  " fallback: %1-head; }\n"
-                                  "@counter-style %1-head { system: cyclic; symbols: %3; }\n")
-                       .arg(id)
-                       .arg(first)
-                       .arg(head);
-        else
-            css += QStringLiteral("@counter-style %1 { system: cyclic; symbols: %2; }\n")
-                       .arg(id, head);
-        css += QStringLiteral("@page %1 { @top-center { content: counter(page, %1);"
-                              " font-family: \"IPAGothic\"; font-size: %2pt;"
-                              " writing-mode: horizontal-tb; } }\n")
-                   .arg(id)
-                   .arg(fontPt * 0.75);
-    }
+    const QList<QDate> months = monthsOf(days);
     css +=
         QStringLiteral(
             "html { writing-mode: %1; font-family: \"IPAMincho\"; font-size: %2pt;"
@@ -540,9 +530,8 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
             open = first;
             // The contents lead to the heading: in vertical writing a section's own place is
             // where its box ends, the month's last page.
-            html += QStringLiteral("<section class=\"month\" style=\"page: ") + MonthId(first) +
-                    QStringLiteral("\"><h2 id=\"") + MonthId(first) + QStringLiteral("\">") +
-                    setText(monthHeading(first, o.eraYears), o.vertical) +
+            html += QStringLiteral("<section class=\"month\"><h2 id=\"") + MonthId(first) +
+                    QStringLiteral("\">") + setText(monthHeading(first, o.eraYears), o.vertical) +
                     QStringLiteral("</h2>\n");
         }
         html += QStringLiteral("<article class=\"day\"><div class=\"head\"><h3 id=\"") +
@@ -593,4 +582,48 @@ QString BookHtml(const QList<DiaryDay>& days, const BookOptions& o,
     if (drawable)
         return markUndrawable(html, html.indexOf(QStringLiteral("<body>")), drawable);
     return html;
+}
+
+QString BookHeadsHtml(const QList<DiaryDay>& days, const BookOptions& o) {
+    QString css = pageCss(o, {});
+    QString pages;
+    for (const QDate& m : monthsOf(days)) {
+        css += QStringLiteral("@page %1 { @top-center { content: %2; font-family: \"IPAGothic\";"
+                              " font-size: %3pt; writing-mode: horizontal-tb; } }\n")
+                   .arg(MonthId(m), cssString(monthHeading(m, o.eraYears)))
+                   .arg(fontPtOf(o.paper) * 0.75);
+        // Once for a right-hand (odd) page, once for a left-hand one.
+        for (int side = 0; side < 2; ++side)
+            pages +=
+                QStringLiteral("<div style=\"page: ") + MonthId(m) + QStringLiteral("\"></div>");
+    }
+    // An empty block makes no page of its own: each holds a pixel of height.
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n"
+                          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+                          "'none'; style-src 'unsafe-inline'; font-src file:\">\n<style>\n") +
+           css +
+           QStringLiteral("body { margin: 0; }\ndiv { height: 1px; }\n"
+                          "div + div { break-before: page; }\n</style></head><body>\n") +
+           pages + QStringLiteral("\n</body></html>\n");
+}
+
+QList<int> RunningHeadPages(const QList<DiaryDay>& days, const QMap<QString, int>& monthPages,
+                            int pages) {
+    QList<int> sheet(std::max(0, pages), 0);
+    const QList<QDate> months = monthsOf(days);
+    for (qsizetype i = 0; i < months.size(); ++i) {
+        const int first = monthPages.value(MonthId(months[i]), 0);
+        if (first <= 0)
+            continue;
+        // Up to the next month whose first page is known.
+        int end = pages + 1;
+        for (qsizetype k = i + 1; k < months.size(); ++k)
+            if (const int next = monthPages.value(MonthId(months[k]), 0); next > first) {
+                end = next;
+                break;
+            }
+        for (int page = first + 1; page < std::min(end, pages + 1); ++page)
+            sheet[page - 1] = int(2 * i) + (page % 2 == 1 ? 1 : 2);
+    }
+    return sheet;
 }

@@ -65,12 +65,27 @@ QString MonthId(const QDate& date);
 // The id of a day's heading, a destination of the book's outline: "d20261213".
 QString DayId(const QDate& date);
 
-// The whole book. photoFiles: the file each day's photo is printed from, by the photo's name,
-// and each body picture's by its BodyPicture key (a picture not in it is not set). monthPages:
-// the page each month starts on, for the table of contents; empty on the first printing, when
-// the numbers are not known yet (the table keeps its length either way).
+// The whole book, or the part of it options say, with page numbers and no running heads (those
+// are laid over the pages after, see BookHeadsHtml). photoFiles: the file each day's photo is
+// printed from, by the photo's name, and each body picture's by its BodyPicture key (a picture
+// not in it is not set). monthPages: the page each month starts on, for the table of contents;
+// empty on the first printing, when the numbers are not known yet (the table keeps its length
+// either way).
 // drawable: whether the book's fonts have a character; those they lack are marked with a
 // frame where they stand (left out: every character is taken as drawable).
 QString BookHtml(const QList<DiaryDay>& days, const BookOptions& options,
                  const QMap<QString, QString>& photoFiles, const QMap<QString, int>& monthPages,
                  const std::function<bool(char32_t)>& drawable = {});
+
+// The running heads alone, for laying over the printed pages: the page each month starts on is
+// known only once the days are printed, and a month's first page has its own heading and no
+// running head. For each month of the days, two pages with nothing but the month's name at the
+// head: the first for an odd page of the book, the second for an even one (the text area, and
+// the head over its middle, sit away from the spine).
+QString BookHeadsHtml(const QList<DiaryDay>& days, const BookOptions& options);
+
+// For each page of a book of `pages` pages, the page of BookHeadsHtml's sheet to lay over it (1
+// for the sheet's first), or 0 for none: a month's head on each page of the month but its first
+// (monthPages: the page each month starts on, by MonthId), nothing before the first month.
+QList<int> RunningHeadPages(const QList<DiaryDay>& days, const QMap<QString, int>& monthPages,
+                            int pages);

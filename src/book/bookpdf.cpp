@@ -240,11 +240,51 @@ int addOutline(QPDF& pdf, QPDFObjectHandle parent, const QList<OutlineEntry>& en
     return count;
 }
 
+// Draws page sheetPages[i] of sheet (1 for its first; 0: none) over page i of the book, as a
+// form of its own: the sheet's fonts and resources come along once, whichever pages use them.
+void layOver(QPDF& book, const std::vector<QPDFPageObjectHelper>& pages, QPDF& sheet,
+             const QList<int>& sheetPages) {
+    const std::vector<QPDFPageObjectHelper> from = QPDFPageDocumentHelper(sheet).getAllPages();
+    std::map<int, QPDFObjectHandle> forms;
+    for (size_t i = 0; i < pages.size() && i < size_t(sheetPages.size()); ++i) {
+        const int n = sheetPages[qsizetype(i)];
+        if (n <= 0 || size_t(n) > from.size())
+            continue;
+        QPDFObjectHandle& form = forms[n];
+        if (!form.isInitialized())
+            form = book.copyForeignObject(
+                QPDFPageObjectHelper(from[size_t(n - 1)]).getFormXObjectForPage());
+        QPDFPageObjectHelper page = pages[i];
+        QPDFObjectHandle resources = page.getAttribute("/Resources", true);
+        if (!resources.isDictionary()) {
+            resources = QPDFObjectHandle::newDictionary();
+            page.getObjectHandle().replaceKey("/Resources", resources);
+        }
+        QPDFObjectHandle xobjects = resources.getKey("/XObject");
+        xobjects =
+            xobjects.isDictionary() ? xobjects.shallowCopy() : QPDFObjectHandle::newDictionary();
+        int suffix = 0;
+        const std::string name = resources.getUniqueResourceName("/Fx", suffix);
+        xobjects.replaceKey(name, form);
+        resources.replaceKey("/XObject", xobjects);
+        // The page's own drawing in a state of its own, then the sheet's page where it stands.
+        page.addPageContents(QPDFObjectHandle::newStream(&book, "q\n"), true);
+        page.addPageContents(
+            QPDFObjectHandle::newStream(
+                &book,
+                "\nQ\n" +
+                    page.placeFormXObject(form, name, page.getMediaBox().getArrayAsRectangle()) +
+                    "\n"),
+            false);
+    }
+}
+
 } // namespace
 
 std::optional<QByteArray> JoinPdfParts(const QList<PdfPart>& parts,
                                        const QList<OutlineEntry>& outline, QString* error,
-                                       const QMap<QString, QString>& sameAs) {
+                                       const QMap<QString, QString>& sameAs,
+                                       const PdfOverlay* overlay) {
     if (parts.isEmpty()) {
         if (error)
             *error = QStringLiteral("PDF がありません。");
@@ -307,6 +347,10 @@ std::optional<QByteArray> JoinPdfParts(const QList<PdfPart>& parts,
         if (open > 0) {
             root.replaceKey("/Outlines", outlines);
             root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+        }
+        if (overlay) {
+            sources.push_back(openPdf(overlay->sheet));
+            layOver(book, bookPages.getAllPages(), *sources.back(), overlay->pages);
         }
         // Tags of the parts are not joined: a part's structure refers to its own pages.
         root.removeKey("/StructTreeRoot");

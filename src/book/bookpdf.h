@@ -35,16 +35,25 @@ struct OutlineEntry {
     QList<OutlineEntry> children;
 };
 
+// A PDF of pages laid over the book's pages (the running heads): for each page of the book, the
+// sheet's page (1 for its first) drawn over it, or 0 for none. Sheet and book pages are of one
+// size.
+struct PdfOverlay {
+    QString sheet;
+    QList<int> pages;
+};
+
 // The parts one after another as one PDF: the named destinations of all parts (a link to a
 // name in one part leads into another), the outline, page labels counting from 1 on the first
 // page as the printed numbers do, glyph positions rounded, streams compressed and objects in
-// object streams. The structure tags of every part are kept as one tree. Nothing, with the
-// reason, when a part cannot be read.
+// object streams. The parts' structure tags are left out (each part's tree refers to its own
+// pages). Nothing, with the reason, when a part cannot be read.
 // sameAs: names that lead where another name leads (a month whose own mark was set where its
-// section ends leads to its first day).
+// section ends leads to its first day). overlay: what is drawn over the joined pages.
 std::optional<QByteArray> JoinPdfParts(const QList<PdfPart>& parts,
                                        const QList<OutlineEntry>& outline, QString* error,
-                                       const QMap<QString, QString>& sameAs = {});
+                                       const QMap<QString, QString>& sameAs = {},
+                                       const PdfOverlay* overlay = nullptr);
 
 // Chromium writes every glyph of vertical text with its own position, to eight figures; a
 // position to a hundredth of a point (0.0035 mm) takes a third off a year's book. The rounding

@@ -196,9 +196,10 @@ struct PrintJob {
     QList<DiaryDay> days;
     BookOptions options;
     QString html, pdf;
-    int weight = 1;       // its share of the work, for the progress
-    int printedFirst = 0; // the first page number it was printed with; 0: not yet
-    bool printedNumbers = false;
+    int weight = 1;                   // its share of the work, for the progress
+    int printedFirst = 0;             // the first page number it was printed with; 0: not yet
+    QMap<QString, int> printedMonths; // the months' pages its contents were printed with
+    bool sheet = false;               // the running heads, laid over the book's pages
     PdfPartInfo info;
     bool ok = false;
     QString error;
@@ -331,6 +332,14 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
         body.weight = int(part.size());
         jobs.append(body);
     }
+    {
+        PrintJob heads;
+        heads.days = days;
+        heads.options = options;
+        heads.options.front = heads.options.body = false;
+        heads.sheet = true;
+        jobs.append(heads);
+    }
     for (qsizetype i = 0; i < jobs.size(); ++i) {
         jobs[i].html = work.filePath(QStringLiteral("part%1.html").arg(i));
         jobs[i].pdf = work.filePath(QStringLiteral("part%1.pdf").arg(i));
@@ -342,7 +351,7 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
         printUnits += j.weight;
     // The second round prints the contents with their numbers and, in a book of several parts,
     // the parts whose page numbers were not known the first time.
-    const int secondRound = jobs.size() > 2 ? printUnits : jobs.front().weight;
+    const int secondRound = printUnits - (jobs.size() > 3 ? 0 : jobs[1].weight);
     steps = 1 + photoUnits + printUnits + secondRound + joinUnits;
     done = 1;
     if (photoUnits > 0)
@@ -359,26 +368,30 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
         int page = 1;
         for (const PrintJob& j : std::as_const(jobs)) {
             first.append(page);
+            if (j.sheet)
+                continue;
             page += j.printedFirst > 0 ? j.info.pages - (j.options.turnPage ? 1 : 0)
                     : j.options.body   ? int(j.days.size())
                                        : 2;
         }
         return first;
     };
-    // The page each month starts on, once every part has been printed: where its heading is,
-    // or its first day's heading when the month's mark lies further on (in vertical writing
-    // a section's mark can be set where its box ends, on its last page).
+    // The page each month starts on, once every part has been printed, with each part starting
+    // where first says (a part printed again to number its pages on keeps its layout): where
+    // the month's heading is, or its first day's heading when the month's mark lies further on
+    // (in vertical writing a section's mark can be set where its box ends, on its last page).
     QMap<QString, QString> sameAs;
-    const auto monthPages = [&jobs, &sameAs] {
+    const auto monthPages = [&jobs, &sameAs](const QList<int>& first) {
         QMap<QString, int> pages;
         sameAs.clear();
-        for (const PrintJob& j : std::as_const(jobs)) {
+        for (qsizetype i = 0; i < jobs.size(); ++i) {
+            const PrintJob& j = jobs[i];
             if (!j.options.body || j.printedFirst == 0)
                 continue;
             const int skip = j.options.turnPage ? 1 : 0;
             const auto inBook = [&](const QString& name) {
                 const int local = j.info.destinations.value(name, 0);
-                return local > 0 ? j.printedFirst + local - 1 - skip : 0;
+                return local > 0 ? first[i] + local - 1 - skip : 0;
             };
             QDate month;
             for (const DiaryDay& d : j.days) {
@@ -407,12 +420,15 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
         bool allKnown = true;
         for (const PrintJob& j : std::as_const(jobs))
             allKnown = allKnown && j.printedFirst > 0;
-        const QMap<QString, int> months = allKnown ? monthPages() : QMap<QString, int>();
+        const QMap<QString, int> months = allKnown ? monthPages(first) : QMap<QString, int>();
+        // The heads are printed once; a part of the days again only to number its pages on
+        // from where it now starts; the contents once the months' pages are known.
         QList<int> todo;
         for (qsizetype i = 0; i < jobs.size(); ++i) {
             const PrintJob& j = jobs[i];
-            if (j.printedFirst == 0 || j.printedFirst != first[i] ||
-                (!j.printedNumbers && allKnown))
+            const bool contents = !j.options.body && !j.sheet;
+            if (j.printedFirst == 0 || (!j.sheet && j.printedFirst != first[i]) ||
+                (contents && allKnown && j.printedMonths != months))
                 todo.append(int(i));
         }
         if (todo.isEmpty())
@@ -428,9 +444,9 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
             PrintJob& j = jobs[i];
             j.options.firstPage = first[i];
             j.options.turnPage = j.options.body && first[i] % 2 == 0;
-            if (!textfile::writeBytes(
-                    j.html, BookHtml(j.days, j.options, photos, months, drawable).toUtf8(), &error,
-                    textfile::Durability::Cache)) {
+            const QString html = j.sheet ? BookHeadsHtml(j.days, j.options)
+                                         : BookHtml(j.days, j.options, photos, months, drawable);
+            if (!textfile::writeBytes(j.html, html.toUtf8(), &error, textfile::Durability::Cache)) {
                 result.error = error;
                 return result;
             }
@@ -514,7 +530,7 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
             PrintJob& j = jobs[i];
             if (j.ok) {
                 j.printedFirst = first[i];
-                j.printedNumbers = allKnown;
+                j.printedMonths = months;
                 continue;
             }
             if (j.error.isEmpty())
@@ -532,11 +548,19 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
     }
     say(QStringLiteral("PDF にまとめています…"));
     QList<PdfPart> parts;
-    for (const PrintJob& j : std::as_const(jobs))
+    PdfOverlay heads;
+    for (const PrintJob& j : std::as_const(jobs)) {
+        if (j.sheet) {
+            heads.sheet = j.pdf;
+            continue;
+        }
         parts.append({j.pdf, j.options.turnPage ? 1 : 0});
+        result.pages += j.info.pages - (j.options.turnPage ? 1 : 0);
+    }
+    heads.pages = RunningHeadPages(days, monthPages(plan()), result.pages);
     QString error;
     const std::optional<QByteArray> bytes =
-        JoinPdfParts(parts, bookOutline(days, options.eraYears), &error, sameAs);
+        JoinPdfParts(parts, bookOutline(days, options.eraYears), &error, sameAs, &heads);
     if (stopped())
         return stop();
     if (!bytes || !textfile::writeBytes(target.absoluteFilePath(), *bytes, &error)) {
@@ -544,8 +568,6 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
                        QDir::toNativeSeparators(target.absoluteFilePath()) + u'\n' + error;
         return result;
     }
-    for (const PrintJob& j : std::as_const(jobs))
-        result.pages += j.info.pages - (j.options.turnPage ? 1 : 0);
     result.bytes = bytes->size();
     done = steps;
     say(QStringLiteral("できました。"));

@@ -60,11 +60,13 @@ struct BookResult {
 QStringList BookFontFamilies();
 // Reads the days and prints the book in parts: the title page with the contents, and the days a
 // calendar year a part, two parts at a time, each part numbering its pages on from the parts
-// before. Every part is printed again once the pages the months start on are known: the
-// contents give them, and a month's first page carries no running head. The
-// parts are joined into one PDF with one outline, which replaces the file in one honest write
-// (whole or not at all: the old file stays when the disk is full). progress(step, steps, text)
-// tells how far it is, in steps of about a day; cancelled is asked while it works.
+// before (printed again only when the parts before it took other than the pages guessed), and
+// the running heads on a sheet of their own. The contents are printed again once the pages the
+// months start on are known. The parts are joined into one PDF with one outline, the heads laid
+// over every page of a month but its first (which has the month's own heading); the PDF
+// replaces the file in one honest write (whole or not at all: the old file stays when the disk
+// is full). progress(step, steps, text) tells how far it is, in steps of about a day;
+// cancelled is asked while it works.
 BookResult MakeBook(const BookJob& job, const QString& chromium,
                     const std::function<void(int, int, const QString&)>& progress = {},
                     const std::function<bool()>& cancelled = {});

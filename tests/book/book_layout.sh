@@ -23,7 +23,7 @@ cp "$exe" "$work/program/zeruriru4"
 cp "$(dirname "$exe")/libzeruriru4-window.so" "$work/program/"
 printf '[Kovrane4]\r\nDiaryDir=%s\r\nFrameTitle=layout\r\nPhotoDiary=1\r\n' "$work/diary" >"$work/program/kovrane4.ini"
 
-# Two months of days of every length, four of them with a large landscape photo and one with
+# Two months of days of every length (and one day of the year before), four of them with a large landscape photo and one with
 # the same picture put into its body by the image command.
 python3 - "$work/diary" <<'PY'
 import os, struct, sys, zlib
@@ -65,6 +65,14 @@ for month in (11, 12):
                 % ("題" + heads[i], photo, "<BR>\r\n".join(lines)))
         open("%s/%02d_%02d.html" % (folder, month, day), "wb").write(page.encode("cp932"))
         markers.write("%d-%02d %s %s %s %d\n" % (month, day, heads[i], firsts[i], lasts[i], kind))
+# A long day of the year before: the year's days are a part of their own, and 2026's part
+# starts pages later than first guessed, so it is numbered again, and the contents with it.
+folder = root + "/Diary/2025_06"
+os.makedirs(folder, exist_ok=True)
+text = "".join(kana[k % len(kana)] for k in range(3000))
+page = ("<HTML>\r\n<HEAD>\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n<BASEFONT SIZE=\"3\">%s<BR>\r\n</BODY>\r\n</HTML>\r\n\r\n"
+        % "<BR>\r\n".join(text[k:k + 90] for k in range(0, len(text), 90)))
+open(folder + "/06_30.html", "wb").write(page.encode("cp932"))
 PY
 
 book() { # NAME ARGS...

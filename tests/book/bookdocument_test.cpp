@@ -72,12 +72,10 @@ TEST(BookDocument, TheBookHasItsPaperTitleContentsMonthsAndDays) {
     has(u"writing-mode: vertical-rl"_s);
     has(u"Content-Security-Policy\" content=\"default-src 'none';"_s);
     has(u"<h1>私の&lt;日記&gt;</h1>"_s);
-    // The running head is the month's on every page of it but its first.
-    has(u"@counter-style m201904 { system: fixed 3; symbols: \" \"; fallback: m201904-head; }\n"
-        "@counter-style m201904-head { system: cyclic; symbols: \"平成31年4月\"; }\n"
-        "@page m201904 { @top-center { content: counter(page, m201904);"_s);
+    // The running heads are printed apart, laid over the pages once they are known.
+    EXPECT_FALSE(html.contains(u"@top-center"_s));
     // The contents lead to the month's heading, not to its section.
-    has(u"<section class=\"month\" style=\"page: m201905\"><h2 id=\"m201905\">令和元年"_s);
+    has(u"<section class=\"month\"><h2 id=\"m201905\">令和元年"_s);
     has(u"<a href=\"#m201905\">令和元年<span class=\"tcy\">5</span>月</a>　<span class=\"page\"><span class=\"tcy\">4</span></span>"_s);
     has(u"<div class=\"head\"><h3 id=\"d20190430\">平成<span class=\"tcy\">31</span>年<span "
         u"class=\"tcy\">4</span>月<span class=\"tcy\">30</span>日(火)　平成最後</h3>\n"
@@ -97,9 +95,6 @@ TEST(BookDocument, TheBookHasItsPaperTitleContentsMonthsAndDays) {
     EXPECT_TRUE(flat.contains(u".day + .day { break-before: page; }"_s));
     EXPECT_TRUE(flat.contains(u"@page :left { margin-left: 18mm; margin-right: 27mm; }"_s));
     EXPECT_TRUE(flat.contains(u"<span class=\"page\"></span>"_s)); // first printing: no numbers
-    // Before the pages are known, the head is the month's everywhere.
-    EXPECT_TRUE(
-        flat.contains(u"@counter-style m201904 { system: cyclic; symbols: \"平成31年4月\"; }"_s));
     EXPECT_FALSE(flat.contains(u"columns: 2"_s));
 
     // A4 vertical lines would be too long: two tiers.
@@ -107,6 +102,32 @@ TEST(BookDocument, TheBookHasItsPaperTitleContentsMonthsAndDays) {
     EXPECT_TRUE(BookHtml(days, o, {}, {}).contains(u".month { columns: 2; column-gap: 8mm; }"_s));
     o.paper = Paper::A5;
     EXPECT_FALSE(BookHtml(days, o, {}, {}).contains(u"columns: 2"_s));
+}
+
+TEST(BookDocument, TheRunningHeadIsTheMonthsOnEveryPageOfItButItsFirst) {
+    const QList<DiaryDay> days = {{QDate(2019, 4, 29), {}, u"a"_s, {}, {}},
+                                  {QDate(2019, 4, 30), {}, u"b"_s, {}, {}},
+                                  {QDate(2019, 5, 1), {}, u"c"_s, {}, {}},
+                                  {QDate(2019, 7, 1), {}, u"d"_s, {}, {}}};
+    BookOptions o;
+    o.paper = Paper::Bunko;
+    o.eraYears = true;
+    // The sheet: each month twice, for an odd page and an even one, with the book's margins.
+    const QString sheet = BookHeadsHtml(days, o);
+    EXPECT_TRUE(sheet.contains(u"margin: 12mm 14mm 14mm 10mm;"_s));
+    EXPECT_TRUE(sheet.contains(u"@page :left { margin-left: 14mm; margin-right: 10mm; }"_s));
+    EXPECT_TRUE(sheet.contains(u"@page m201904 { @top-center { content: \"平成31年4月\";"_s));
+    EXPECT_TRUE(sheet.contains(u"@page m201905 { @top-center { content: \"令和元年5月\";"_s));
+    EXPECT_TRUE(sheet.contains(u"<div style=\"page: m201904\"></div><div style=\"page: m201904\">"
+                               "</div><div style=\"page: m201905\"></div><div style=\"page: "
+                               "m201905\"></div><div style=\"page: m201907\"></div>"_s));
+    EXPECT_FALSE(sheet.contains(u"counter(page"_s));
+
+    // The book's pages: 1-2 title and contents, April 3-5, May 6-9, July 10-11. The sheet's
+    // pages: April odd 1, even 2; May 3, 4; July 5, 6.
+    const QMap<QString, int> months = {{u"m201904"_s, 3}, {u"m201905"_s, 6}, {u"m201907"_s, 10}};
+    EXPECT_EQ(RunningHeadPages(days, months, 11), QList<int>({0, 0, 0, 2, 1, 0, 3, 4, 3, 0, 5}));
+    EXPECT_EQ(RunningHeadPages(days, {}, 4), QList<int>({0, 0, 0, 0}));
 }
 
 TEST(BookDocument, ATitleNeverSetIsDiaryWithTheRange) {
