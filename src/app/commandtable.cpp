@@ -146,7 +146,7 @@ const QList<CommandRow>& CommandRows() {
           {u"verbose"_s, {}, u"Chromium の出力もそのまま表示します"_s}},
          u"日記を本（PDF）にします。ふだんは縦書き・A5・日を続けて、日記のすべて。Chromium を"
          "使います。日記フォルダの中には作りません。"_s,
-         u"0 作った、2 エラー"_s,
+         u"0 作った、2 エラー、130・143・129 中断（Ctrl+C・SIGTERM・SIGHUP）"_s,
          runBook},
         {u"export-text"_s,
          {},
@@ -157,7 +157,7 @@ const QList<CommandRow>& CommandRows() {
           {u"per-year"_s, {}, u"一年を一つのファイルにします（ふだんは一日一ファイル）"_s}},
          u"日記の本文を UTF-8 の Markdown でフォルダに書き出します。写真と本文の画像は横に"
          "コピーします。日記フォルダの中には書き出さず、日記フォルダは変えません。"_s,
-         u"0 書き出した、2 エラー"_s,
+         u"0 書き出した、2 エラー、130・143・129 中断（Ctrl+C・SIGTERM・SIGHUP）"_s,
          runExportText},
         {u"rebuild-site"_s,
          {},
@@ -166,7 +166,7 @@ const QList<CommandRow>& CommandRows() {
          {},
          u"日記のある月のカレンダー（一枚型では月のページ）を、日記のページから作り直します。"
          "変わるファイルだけを書きます。"_s,
-         u"0 作り直した、2 エラー"_s,
+         u"0 作り直した、2 エラー、130・143・129 中断（Ctrl+C・SIGTERM・SIGHUP）"_s,
          [](const CommandCall& call) {
              return RunRebuildSiteCommand(call.context.place(), call.context.out, call.context.err);
          }},

@@ -1,6 +1,7 @@
 #include "search/sitecommand.h"
 
 #include "base/controlchars.h"
+#include "base/stopsignals.h"
 #include "diary/conflictcopies.h"
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
@@ -44,9 +45,17 @@ int RunRebuildSiteCommand(const SearchPlace& place, std::FILE* out, std::FILE* e
             job.frameAndTopAgain = job.frameAndTopAgain || copy.kind == ConflictKind::FramePage ||
                                    copy.kind == ConflictKind::TopPage;
     }
+    // Ctrl+C, SIGTERM or SIGHUP stop it between two files, each whole.
+    stopsignals::catchStopSignals();
+    job.cancelled = stopsignals::stopRequested;
     const SiteRebuildResult result = RebuildSite(job);
     for (const QString& file : result.written)
         say(out, QStringLiteral("書きました: ") + QDir::toNativeSeparators(file) + u'\n');
+    if (const int signal = stopsignals::stopSignal(); result.cancelled && signal != 0) {
+        say(err, QStringLiteral("zeruriru4: ") +
+                     QString::fromUtf8(stopsignals::stoppedText(signal)) + u'\n');
+        return stopsignals::exitCodeFor(signal);
+    }
     if (!result.ok) {
         say(err, QStringLiteral("zeruriru4: ") + result.error + u'\n');
         return 2;

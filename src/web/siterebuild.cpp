@@ -45,6 +45,11 @@ SiteRebuildResult RebuildSite(const SiteRebuild& job) {
     const PageHistory history(job.programDir);
     // Writes bytes at path unless they are there already; false, with the reason, on failure.
     const auto put = [&](const QString& path, const QByteArray& bytes, bool keepOld) {
+        if (job.cancelled && job.cancelled()) {
+            result.cancelled = true;
+            result.error = QStringLiteral("中断しました。");
+            return false;
+        }
         const auto old = fileExists(path) ? textfile::readBytes(path) : std::nullopt;
         if (old && *old == bytes) {
             ++result.unchanged;

@@ -35,6 +35,8 @@ struct SiteRebuild {
     bool frameAndTopAgain = false;
     // Called before each month: months done, months in all, the month ("2002/06").
     std::function<void(int done, int total, const QString& month)> progress;
+    // Asked before each file: a stop leaves every file whole, written or as it was.
+    std::function<bool()> cancelled;
 };
 
 struct SiteRebuildResult {
@@ -46,6 +48,7 @@ struct SiteRebuildResult {
     QStringList written;
     // Why no feed was made although a public address is set; empty otherwise.
     QString noFeed;
+    bool cancelled = false; // stopped between two files
 };
 
 // Why the public address makes no feed, in words for the user: a space in it, no https://

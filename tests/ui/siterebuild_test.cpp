@@ -1,7 +1,9 @@
 #include "ui/windowfixture.h"
 
+#include "base/stopsignals.h"
 #include "diary/daypage.h"
 #include "fakes/filebytes.h"
+#include "search/sitecommand.h"
 #include "settings/settings.h"
 #include "ui/bookdialog.h"
 #include "ui/outputpanel.h"
@@ -15,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QtTest/QTest>
+#include <csignal>
+#include <cstdio>
 
 using Button = Prompts::Button;
 using namespace Qt::StringLiterals;
@@ -118,6 +122,44 @@ TEST_F(SiteRebuildTest, SeparatePagesGetExactlyTheCalendarsThatDifferAsASaveWrit
     ASSERT_EQ(prompts.boxes().size(), 1);
     EXPECT_EQ(prompts.boxes()[0].text,
               u"3か月分を作り直しました。\n変わったファイル: 0\nそのままのファイル: 3"_s);
+}
+
+TEST_F(SiteRebuildTest, AStopEndsTheRebuildBetweenTwoFilesEachWhole) {
+    writeSettingsWith({});
+    ASSERT_EQ(start(), DiaryProgram::StartResult::Ready);
+    saveDay(u"2002/05/03"_s, u"五月"_s, u"連休"_s);
+    saveDay(u"2002/06/01"_s, u"六月"_s, u"衣替え"_s);
+    saveDay(u"2002/06/14"_s, u"金曜"_s, u"雨"_s);
+    changeFromElsewhere(diaryDir);
+    const auto before = treeSnapshot(diaryDir);
+    SiteRebuild job = window->siteRebuildJob();
+    int asked = 0;
+    job.cancelled = [&asked] { return ++asked > 1; };
+    const SiteRebuildResult stopped = RebuildSite(job);
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_TRUE(stopped.cancelled);
+    // May's calendar is written whole; June's is as it was, August's not made.
+    EXPECT_EQ(stopped.written, QStringList{diaryDir + u"/Diary/m_02_05.html"_s});
+    const auto after = treeSnapshot(diaryDir);
+    EXPECT_EQ(changedBetween(before, after), QStringList{u"Diary/m_02_05.html"_s});
+
+    // From the command line, a stop signal: what a shell says of it, and nothing more written.
+    stopsignals::catchStopSignals();
+    ::raise(SIGTERM);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunRebuildSiteCommand({programDir, {}}, out, err), 143);
+    stopsignals::resetForTesting();
+    EXPECT_EQ(treeSnapshot(diaryDir), after);
+    std::rewind(err);
+    char said[256] = {};
+    std::fread(said, 1, sizeof said - 1, err);
+    EXPECT_EQ(QString::fromUtf8(said), u"zeruriru4: 中断しました（SIGTERM）。\n"_s);
+    std::fclose(out);
+    std::fclose(err);
+    // Not stopped, the rest is made.
+    EXPECT_TRUE(RebuildSite(window->siteRebuildJob()).ok);
+    EXPECT_TRUE(QFile::exists(diaryDir + u"/Diary/m_02_08.html"_s));
 }
 
 TEST_F(SiteRebuildTest, ASingleSheetDiaryGetsItsSheetsAgainAndTheReplacedOnesAreKept) {
