@@ -205,7 +205,8 @@ const QList<CommandRow>& CommandRows() {
            "タイトル」で書き出す"_s}},
          u"ほかの日記（種類は dayone、jrnl、rednotebook、almanah、text のどれか）を読み込み"
          "ます。日記のある日を書き換えることはありません。"_s,
-         u"0 読み込んだ、1 読み込むものがなかった、2 エラー"_s,
+         u"0 読み込んだ、1 読み込むものがなかった、2 エラー、130・143・129 中断（Ctrl+C・SIGTERM・"
+         "SIGHUP）"_s,
          [](const CommandCall& call) {
              QStringList arguments = call.words;
              if (call.has(u"existing"_s))

@@ -1,5 +1,6 @@
 #include "import/importcommand.h"
 
+#include "base/stopsignals.h"
 #include "diary/folderlayout.h"
 #include "import/importwriter.h"
 #include "search/searchindex.h"
@@ -124,13 +125,17 @@ int RunImportCommand(const QStringList& arguments, const SearchPlace& place, std
                      .arg(plan.days.size()));
         return 1;
     }
-    const ImportResult result = RunImport(plan, target);
+    // Ctrl+C, SIGTERM or SIGHUP stop it between two days: each day as it was or whole, and the
+    // calendars and the index brought up to the days written.
+    stopsignals::catchStopSignals();
+    const ImportResult result = RunImport(
+        plan, target, [](int, int, const QDate&) { return !stopsignals::stopRequested(); });
     for (const QDate& day : result.written)
         say(out, QStringLiteral("書きました: ") + DateText(day) + u'\n');
+    const QString written =
+        QStringLiteral("書いた日: %1日（それぞれ全部書けています）").arg(result.written.size());
     if (!result.ok)
-        return fail(err, result.error + u'\n' +
-                             QStringLiteral("書いた日: %1日（それぞれ全部書けています）")
-                                 .arg(result.written.size()));
+        return fail(err, result.error + u'\n' + written);
     // The search index follows the pages written, as a save keeps it.
     SearchIndex index(target.site.root, target.site.extension, place.indexFile);
     index.refresh();
@@ -139,6 +144,10 @@ int RunImportCommand(const QStringList& arguments, const SearchPlace& place, std
         say(err, QStringLiteral("zeruriru4: 検索の索引を保存できませんでした（次の検索で作り直し"
                                 "ます）: ") +
                      error + u'\n');
+    if (const int signal = stopsignals::stopSignal(); result.cancelled && signal != 0) {
+        fail(err, QString::fromUtf8(stopsignals::stoppedText(signal)) + u'\n' + written);
+        return stopsignals::exitCodeFor(signal);
+    }
     say(out, ImportSummary(result) + u'\n');
     return result.newDays + result.appendedDays > 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "import/importtext.h"
 #include "import/importwriter.h"
 
+#include "base/stopsignals.h"
 #include "base/textfile.h"
 #include "book/textexport.h"
 #include "diary/daypage.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -360,6 +362,18 @@ TEST_F(ImportTest, ACancelLeavesEveryDayWholeAndSaysWhichWereWritten) {
     const QString calendar = textfile::decode(fileBytes(diaryDir + u"/Diary/m_26_12.html"_s));
     EXPECT_TRUE(calendar.contains(u"2026_12/12_02.html"_s)) << calendar.toStdString();
     EXPECT_FALSE(calendar.contains(u"2026_12/12_03.html"_s));
+}
+
+TEST_F(ImportTest, AStopSignalEndsTheCommandBeforeTheNextDayWithTheCodeAShellSays) {
+    stopsignals::catchStopSignals();
+    ::raise(SIGINT);
+    const CommandRun r = run({u"text"_s, fixtures + u"/text"_s});
+    stopsignals::resetForTesting();
+    EXPECT_EQ(r.code, 130);
+    EXPECT_EQ(
+        r.err,
+        u"zeruriru4: 中断しました（SIGINT）。\n書いた日: 0日（それぞれ全部書けています）\n"_s);
+    EXPECT_FALSE(QFileInfo::exists(page(u"2026/12/01"_s)));
 }
 
 TEST_F(ImportTest, APageWrittenAfterThePreviewIsLeftAsItIs) {
