@@ -186,6 +186,14 @@ bool ZipArchive::open(const QString& path) {
             return fail(QStringLiteral("暗号化された zip には対応していません: ") + entry.name);
         if (entryDisk != 0)
             return fail(QStringLiteral("複数のディスクに分かれた zip には対応していません"));
+        // Deflate packs at most 258 bytes into 2 bits: a size beyond that is a lie, and no
+        // memory is set aside for it.
+        if ((entry.method == 8 && entry.size > 1024 &&
+             (entry.size - 1024) / 1032 > entry.packedSize) ||
+            (entry.method == 0 && entry.size != entry.packedSize))
+            return fail(QStringLiteral("zip の項目 %1 の大きさの記録が圧縮されたデータと合いません"
+                                       "（壊れています）")
+                            .arg(entry.name));
         if (m_index.contains(entry.name))
             return fail(QStringLiteral("zip に同じ名前の項目が 2 つあります: ") + entry.name);
         m_index.insert(entry.name, m_entries.size());
@@ -236,8 +244,6 @@ bool ZipArchive::unpack(const Entry& entry,
     if (entry.method != 0 && entry.method != 8)
         return fail(where +
                     QStringLiteral("この圧縮方式（%1）には対応していません").arg(entry.method));
-    if (entry.method == 0 && entry.packedSize != entry.size)
-        return fail(where + QStringLiteral("大きさの記録が壊れています"));
     if (!m_file.seek(qint64(entry.dataOffset)))
         return fail(where + QStringLiteral("読めません（") + m_file.errorString() + u'）');
     z_stream z{};

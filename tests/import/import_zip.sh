@@ -73,6 +73,12 @@ c = central(p, "Journal.json")
 data = bytearray(open(p, "rb").read())
 data[c + 24:c + 28] = struct.pack("<I", 100)
 open(p, "wb").write(bytes(data))
+# The journal claims 2 GB: more than deflate can pack into its bytes, as a bomb would claim.
+p = make("size-huge.zip")
+c = central(p, "Journal.json")
+data = bytearray(open(p, "rb").read())
+data[c + 24:c + 28] = struct.pack("<I", 0x7FFFFFFF)
+open(p, "wb").write(bytes(data))
 # Encrypted: the flag's bit 0 on the photo's entry.
 p = make("encrypted.zip")
 c = central(p, "photos/5d41402abc4b2a76b9719d911017c592.png")
@@ -128,8 +134,9 @@ bad-deflate.zip|Journal.json: 圧縮されたデータが壊れています
 dotdot.zip|展開先の外を指しています: photos/../../evil.png
 absolute.zip|展開先の外を指しています: /tmp/evil.png
 size-lie.zip|Journal.json: 記録された大きさ（100 バイト）を超えて
+size-huge.zip|Journal.json の大きさの記録が圧縮されたデータと合いません
 encrypted.zip|暗号化された zip には対応していません: photos/5d41402abc4b2a76b9719d911017c592.png
 multidisk.zip|複数のディスクに分かれた zip には対応していません
 notazip.zip|zip ファイルではありません
 TABLE
-echo "Day One zips: 3 sound ones imported as the folder, 10 damaged or unsafe ones refused"
+echo "Day One zips: 3 sound ones imported as the folder, 11 damaged or unsafe ones refused"
