@@ -2,7 +2,8 @@
 # Times the whole import command on a Day One export of 10,000 entries over 30 years
 # (Japanese text, some days with two entries, tags, weathers, a photo every 50th entry):
 # its preview (--dry-run) and the import into an empty diary, then the same again (nothing
-# to add). Wall-clock seconds of the real executable, best of RUNS.
+# to add); then the preview and the import of the same export as its zip. Wall-clock
+# seconds of the real executable, best of RUNS.
 # Usage: bench/import.sh build/src/zeruriru4 [RUNS]
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 path/to/zeruriru4 [runs]" >&2; exit 2; }
@@ -36,6 +37,11 @@ for n in range(10000):
     entries.append(e)
 json.dump({"metadata": {"version": "1.0"}, "entries": entries},
           open(f"{folder}/Journal.json", "w"), ensure_ascii=False)
+import os, zipfile
+with zipfile.ZipFile(f"{folder}.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.write(f"{folder}/Journal.json", "Journal.json")
+    for name in sorted(os.listdir(f"{folder}/photos")):
+        z.write(f"{folder}/photos/{name}", f"photos/{name}")
 PY
 # best LABEL COMMAND...: the fastest of $runs by wall-clock seconds, with the CPU seconds
 # (user + system) of that run; on a loaded machine the CPU time is the steadier figure.
@@ -43,8 +49,12 @@ best() {
   local label=$1 fastest="" wall user sys
   shift
   for _ in $(seq "$runs"); do
-    [ "$label" != import ] || { rm -rf "$work/diary"; mkdir -p "$work/diary"; rm -rf "$work/program/History" "$work/program/search.idx"; }
-    /usr/bin/time -o "$work/time.txt" -f '%e %U %S' "$@" >/dev/null 2>"$work/err.txt" || true
+    # Each import starts from an empty diary.
+    case $label in import*again*) ;; import*) rm -rf "$work/diary"; mkdir -p "$work/diary"; rm -rf "$work/program/History" "$work/program/search.idx" ;; esac
+    local code=0
+    /usr/bin/time -o "$work/time.txt" -f '%e %U %S' "$@" >/dev/null 2>"$work/err.txt" || code=$?
+    # 1 is "nothing to import" (the second import); 2 an error, which makes no figure.
+    [ $code -le 1 ] || { echo "$label failed: $(cat "$work/err.txt")" >&2; exit 1; }
     read -r wall user sys < <(tail -n 1 "$work/time.txt")
     fastest=$(printf '%s\n%s %s\n' "$fastest" "$wall" "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" | grep -v '^$' | sort -g | head -n 1)
   done
@@ -59,3 +69,6 @@ best "preview (--dry-run)" "$work/program/zeruriru4" --import dayone "$work/expo
 best import "$work/program/zeruriru4" --import dayone "$work/export"
 echo "$(find "$work/diary/Diary" -name '??_??.html' | wc -l) day pages, $(find "$work/diary/Diary" -name 'm_*' | wc -l) calendar pages, $(ls "$work/diary/pict" | wc -l) photos"
 best "import again (nothing new)" "$work/program/zeruriru4" --import dayone "$work/export"
+best "preview from the zip" "$work/program/zeruriru4" --import dayone "$work/export.zip" --dry-run
+best "import from the zip" "$work/program/zeruriru4" --import dayone "$work/export.zip"
+echo "$(find "$work/diary/Diary" -name '??_??.html' | wc -l) day pages, $(ls "$work/diary/pict" | wc -l) photos from the zip"

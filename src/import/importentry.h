@@ -4,7 +4,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class QTemporaryDir;
 
 // What every reader of another program's diary gives: its entries, each on the day it was
 // written in the writer's own time zone, as the text a reader of that program sees.
@@ -24,6 +27,9 @@ struct ImportEntry {
     // The source keeps titles, so an empty one is no title (no line of the body is taken).
     bool titleGiven = false;
     QString file; // the file it came from, for what is said about it
+    // Where photos taken out of an archive were unpacked; the folder lasts while any entry
+    // (or a plan made of them) still points into it.
+    std::shared_ptr<QTemporaryDir> unpacked;
 };
 
 struct ImportRead {

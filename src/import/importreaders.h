@@ -7,7 +7,7 @@
 // in part is imported.
 
 // Day One's JSON export: a folder holding "Journal.json" (or one JSON per journal) and
-// "photos/", or one such JSON file.
+// "photos/", the zip of it, or one such JSON file.
 ImportRead ReadDayOne(const QString& path);
 // jrnl: its JSON export, or its plain journal file ("[YYYY-MM-DD HH:MM] title" lines).
 ImportRead ReadJrnl(const QString& path);

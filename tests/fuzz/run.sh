@@ -5,7 +5,7 @@
 #   tests/fuzz/run.sh [seconds] [target...]
 #
 # Targets: daypage_reader daypage_roundtrip decodemarkup textfile_lines topicfile settings
-# searchindex (all by default). The grown corpus stays in build-fuzz/corpus/<target>, inputs that crash or break a
+# searchindex ziparchive (all by default). The grown corpus stays in build-fuzz/corpus/<target>, inputs that crash or break a
 # property in build-fuzz/findings/<target>, each run's output in build-fuzz/<target>.log.
 # Exits non-zero when a target found something.
 set -uo pipefail
@@ -25,13 +25,13 @@ fi
 
 declare -A dict=([daypage_reader]=markup [daypage_roundtrip]=markup [decodemarkup]=markup
                  [textfile_lines]=textfile [topicfile]=topicfile [settings]=settings
-                 [searchindex]=searchindex)
+                 [searchindex]=searchindex [ziparchive]=ziparchive)
 declare -A seeds=([daypage_reader]=daypage [textfile_lines]=textfile [topicfile]=topicfile
-                  [settings]=settings [searchindex]=searchindex)
+                  [settings]=settings [searchindex]=searchindex [ziparchive]=ziparchive)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
     targets=(daypage_reader daypage_roundtrip decodemarkup textfile_lines topicfile settings
-             searchindex)
+             searchindex ziparchive)
 
 status=0
 for target in "${targets[@]}"; do

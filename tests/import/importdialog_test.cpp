@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -109,6 +111,38 @@ TEST_F(ImportDialogTest, ThePreviewShowsWhatWillHappenAndTheImportShowsInTheCale
     ASSERT_TRUE(dialog->preview());
     EXPECT_EQ(days->topLevelItem(0)->text(1), u"読み込み済み"_s);
     EXPECT_FALSE(in<QPushButton>(dialog, "ImportRun")->isEnabled());
+}
+
+TEST_F(ImportDialogTest, ADayOneZipIsPreviewedAndItsPhotosCopiedLater) {
+    // Where the zip's photos are unpacked, to see that nothing stays there.
+    QTemporaryDir unpackTemp;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(unpackTemp.path()));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", tmpdir); });
+
+    ImportDialog* dialog = openFromTheMenu();
+    ASSERT_NE(dialog, nullptr);
+    in<QComboBox>(dialog, "ImportKind")->setCurrentIndex(0); // Day One
+    const QString fixtures = QStringLiteral(IMPORT_FIXTURES);
+    shell.openFileAnswer = fixtures + u"/dayone.zip"_s;
+    in<QPushButton>(dialog, "ImportChoose")->click();
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+    EXPECT_TRUE(in<QLabel>(dialog, "ImportSummary")
+                    ->text()
+                    .startsWith(u"期間: 2026/12/14 〜 2026/12/15\n2日・3件　日記のある日: 0日　"
+                                "写真: 2枚\n"_s))
+        << in<QLabel>(dialog, "ImportSummary")->text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(diaryDir + u"/pict"_s));
+
+    // The photos unpacked for the preview are still there when the import comes.
+    ASSERT_TRUE(dialog->runImport());
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+    for (const QString& photo :
+         {u"5d41402abc4b2a76b9719d911017c592.png"_s, u"7d793037a0760186574b0282f2f435e7.png"_s})
+        EXPECT_EQ(fileBytes(diaryDir + u"/pict/"_s + photo),
+                  fileBytes(fixtures + u"/dayone/photos/"_s + photo));
+    EXPECT_EQ(QDir(unpackTemp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST_F(ImportDialogTest, ASourceThatCannotBeReadIsSaidAndNothingIsWritten) {

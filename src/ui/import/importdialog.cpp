@@ -145,13 +145,16 @@ void ImportDialog::setTarget(const ImportTarget& target) {
 void ImportDialog::choosePath() {
     const ImportKind kind = kinds[m_kind->currentIndex()];
     std::optional<QString> chosen;
-    // Day One, RedNotebook and text files come as folders; jrnl and Almanah as one file.
-    if (kind == ImportKind::Jrnl || kind == ImportKind::Almanah) {
+    // RedNotebook and text files come as folders; jrnl and Almanah as one file; Day One as
+    // its zip, or the journal's JSON in the unpacked folder (its photos are found beside it).
+    if (kind == ImportKind::Jrnl || kind == ImportKind::Almanah || kind == ImportKind::DayOne) {
         OpenFileRequest request;
         request.title = caption;
         request.filterPieces =
             kind == ImportKind::Almanah
                 ? QStringList{QStringLiteral("Almanah の日記"), QStringLiteral("*.db")}
+            : kind == ImportKind::DayOne
+                ? QStringList{QStringLiteral("Day One の書き出し"), QStringLiteral("*.zip;*.json")}
                 : QStringList{QStringLiteral("jrnl の日記"), QStringLiteral("*.json;*.txt")};
         request.filterIndex = 1;
         request.initDir = QFileInfo(m_path->text()).absolutePath();
