@@ -113,6 +113,22 @@ TEST_F(ImportDialogTest, ThePreviewShowsWhatWillHappenAndTheImportShowsInTheCale
     EXPECT_FALSE(in<QPushButton>(dialog, "ImportRun")->isEnabled());
 }
 
+TEST_F(ImportDialogTest, AFailureIsSaidWithTheDaysWrittenEachWhole) {
+    ImportDialog* dialog = openFromTheMenu();
+    ASSERT_NE(dialog, nullptr);
+    in<QComboBox>(dialog, "ImportKind")->setCurrentIndex(4); // テキスト
+    shell.folderAnswer = source;
+    in<QPushButton>(dialog, "ImportChoose")->click();
+    // The last day's page cannot be written: a folder stands where it would go.
+    ASSERT_TRUE(QDir().mkpath(diaryDir + u"/Diary/2002_06/06_07.html"_s));
+    EXPECT_FALSE(dialog->runImport());
+    ASSERT_EQ(prompts.boxes().size(), 1);
+    EXPECT_TRUE(prompts.boxes()[0].text.endsWith(u"書いた日（それぞれ全部書けています）: 2日"_s))
+        << prompts.boxes()[0].text.toStdString();
+    EXPECT_EQ(DayPageReader(PageLines(fileBytes(diaryDir + u"/Diary/2002_06/06_03.html"_s))).title,
+              u"月曜の日記"_s);
+}
+
 TEST_F(ImportDialogTest, ADayOneZipIsPreviewedAndItsPhotosCopiedLater) {
     // Where the zip's photos are unpacked, to see that nothing stays there.
     QTemporaryDir unpackTemp;
