@@ -1,5 +1,7 @@
 #include "search/fold.h"
 
+#include <algorithm>
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -82,7 +84,9 @@ QString foldPiece(QStringView piece) {
     return out;
 }
 
-template <class Emit> void foldPieces(QStringView text, Emit take) {
+// Calls takeOne(unit, at) for each plain character and take(piece, at) for each piece that
+// went through ICU, at being where it starts in text.
+template <class EmitOne, class Emit> void foldPieces(QStringView text, EmitOne takeOne, Emit take) {
     const icu::Normalizer2* n = nfkc();
     const qsizetype size = text.size();
     qsizetype i = 0;
@@ -90,8 +94,7 @@ template <class Emit> void foldPieces(QStringView text, Emit take) {
         const char16_t c = text[i].unicode();
         const char16_t next = i + 1 < size ? text[i + 1].unicode() : 0;
         if (isPlain(c, next)) {
-            const char16_t folded = foldPlain(c);
-            take(QStringView(&folded, 1), i);
+            takeOne(foldPlain(c), i);
             ++i;
             continue;
         }
@@ -111,24 +114,66 @@ template <class Emit> void foldPieces(QStringView text, Emit take) {
     }
 }
 
+// The folded text is written in place: most characters are plain, one unit in and one out,
+// and QString's append checks would cost more than the folding. A piece that grows (㈱ is
+// three) makes room.
+class FoldedBuilder {
+public:
+    explicit FoldedBuilder(qsizetype size)
+        : m_text(size, Qt::Uninitialized)
+        , m_at(m_text.data()) {}
+    void add(char16_t c) {
+        if (m_at == m_text.constData() + m_text.size())
+            grow(1);
+        *m_at++ = QChar(c);
+    }
+    void add(QStringView piece) {
+        if (m_text.constData() + m_text.size() - m_at < piece.size())
+            grow(piece.size());
+        std::copy(piece.begin(), piece.end(), m_at);
+        m_at += piece.size();
+    }
+    QString take() {
+        m_text.truncate(m_at - m_text.constData());
+        return std::move(m_text);
+    }
+
+private:
+    void grow(qsizetype more) {
+        const qsizetype used = m_at - m_text.constData();
+        m_text.resize(std::max(used + more, m_text.size() * 2));
+        m_at = m_text.data() + used;
+    }
+    QString m_text;
+    QChar* m_at;
+};
+
 } // namespace
 
 QString FoldForSearch(QStringView text) {
-    QString out;
-    out.reserve(text.size());
-    foldPieces(text, [&](QStringView piece, qsizetype) { out += piece; });
-    return out;
+    FoldedBuilder out(text.size());
+    foldPieces(
+        text, [&](char16_t c, qsizetype) { out.add(c); },
+        [&](QStringView piece, qsizetype) { out.add(piece); });
+    return out.take();
 }
 
 FoldedText FoldWithMap(QStringView text) {
     FoldedText f;
-    f.text.reserve(text.size());
+    FoldedBuilder out(text.size());
     f.map.reserve(std::size_t(text.size()) + 1);
-    foldPieces(text, [&](QStringView piece, qsizetype from) {
-        f.text += piece;
-        f.map.insert(f.map.end(), std::size_t(piece.size()), int(from));
-    });
+    foldPieces(
+        text,
+        [&](char16_t c, qsizetype from) {
+            out.add(c);
+            f.map.push_back(int(from));
+        },
+        [&](QStringView piece, qsizetype from) {
+            out.add(piece);
+            f.map.insert(f.map.end(), std::size_t(piece.size()), int(from));
+        });
     f.map.push_back(int(text.size()));
+    f.text = out.take();
     return f;
 }
 

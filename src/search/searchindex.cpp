@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -199,55 +200,64 @@ int number(const char* s, int n) {
     return v;
 }
 
-// The day pages of one month folder "YYYY_MM" of the open folder top: "MM_DD" + ext, where
-// MM is the folder's month.
-// The names that may be conflict copies, by month folder, as the walk meets them.
-struct CopyNames {
-    QByteArray month; // "YYYY_MM"
-    QStringList names;
+// What the walk finds in one month folder "YYYY_MM": its day pages, by date, and the names
+// that may be conflict copies.
+struct MonthScan {
+    std::vector<Found> days;
+    QStringList copyNames;
 };
 
-void scanMonth(int top, const QByteArray& name, const QByteArray& ext, std::vector<Found>& found,
-               std::vector<CopyNames>& copies) {
+// Reads the day pages of one month folder of the open folder top: "MM_DD" + ext, where MM is
+// the folder's month. The folder's names are read in large blocks straight from the kernel,
+// and each page is looked at (its times and size) by its name in the open folder.
+void scanMonth(int top, const QByteArray& name, const QByteArray& ext, MonthScan& scan) {
     const char* m = name.constData();
     const int year = number(m, 4), monthNumber = number(m + 5, 2);
     const int fd = ::openat(top, m, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    DIR* days = ::fdopendir(fd);
-    if (!days) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent* day = ::readdir(days)) {
-        const char* d = day->d_name;
-        const std::size_t length = std::strlen(d);
-        // The same read of the folder's names finds its conflict copies.
-        if (length > 5 + std::size_t(ext.size()) && MayBeConflictName(d)) {
-            if (copies.empty() || copies.back().month != name)
-                copies.push_back({name, {}});
-            copies.back().names.append(QFile::decodeName(d));
-            continue;
+    const std::size_t dayLength = 5 + std::size_t(ext.size());
+    alignas(8) char names[16384];
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, names, sizeof names);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(names + at);
+            at += entry->d_reclen;
+            const char* d = entry->d_name;
+            const std::size_t length = std::strlen(d);
+            // The same read of the folder's names finds its conflict copies.
+            if (length > dayLength && MayBeConflictName(d)) {
+                scan.copyNames.append(QFile::decodeName(d));
+                continue;
+            }
+            if (length != dayLength || d[2] != '_' || !digits(d, 2) || !digits(d + 3, 2) ||
+                std::memcmp(d, m + 5, 2) != 0 ||
+                std::memcmp(d + 5, ext.constData(), std::size_t(ext.size())) != 0)
+                continue;
+            const int dayNumber = number(d + 3, 2);
+            if (dayNumber < 1 || dayNumber > 31)
+                continue;
+            // Anything but a regular file or a link to one is passed over without a look.
+            if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+                continue;
+            struct stat st {};
+            if (::fstatat(fd, d, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            scan.days.push_back({quint32(year * 10000 + monthNumber * 100 + dayNumber),
+                                 modified(st), qint64(st.st_size), changed(st)});
         }
-        if (length != 5 + std::size_t(ext.size()) || d[2] != '_' || !digits(d, 2) ||
-            !digits(d + 3, 2) || std::memcmp(d, m + 5, 2) != 0 ||
-            std::memcmp(d + 5, ext.constData(), std::size_t(ext.size())) != 0)
-            continue;
-        const int dayNumber = number(d + 3, 2);
-        if (dayNumber < 1 || dayNumber > 31)
-            continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(days), d, &st, 0) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        found.push_back({quint32(year * 10000 + monthNumber * 100 + dayNumber), modified(st),
-                         qint64(st.st_size), changed(st)});
     }
-    ::closedir(days);
+    ::close(fd);
+    std::sort(scan.days.begin(), scan.days.end(),
+              [](const Found& a, const Found& b) { return a.date < b.date; });
 }
 
-// Every day page under root/Diary, sorted by date, and the conflict copies beside them. The
-// look at each file (its time and size) is what costs; the month folders are shared out
-// among a few threads.
+// Every day page under root/Diary, sorted by date, and the conflict copies beside them: one
+// read of each month folder's names and one look at each page. The look at each file is
+// what costs; the month folders are shared out between two threads, each taking the next
+// folder when it is done with one.
 std::vector<Found> scanPages(const QString& root, const QString& extension,
                              QList<ConflictCopy>* copiesFound = nullptr) {
     std::vector<Found> found;
@@ -265,39 +275,40 @@ std::vector<Found> scanPages(const QString& root, const QString& extension,
         if (year >= 1 && monthNumber >= 1 && monthNumber <= 12)
             months.emplace_back(m);
     }
-    const int threads = months.size() < 24 ? 1 : 2;
-    std::vector<std::vector<Found>> parts(static_cast<std::size_t>(threads));
-    std::vector<std::vector<CopyNames>> copyParts(static_cast<std::size_t>(threads));
-    auto work = [&](int part) {
-        for (std::size_t i = std::size_t(part); i < months.size(); i += std::size_t(threads))
-            scanMonth(::dirfd(top), months[i], ext, parts[std::size_t(part)],
-                      copyParts[std::size_t(part)]);
+    // "YYYY_MM" in name order is date order.
+    std::sort(months.begin(), months.end());
+    std::vector<MonthScan> scans(months.size());
+    std::atomic<std::size_t> next = 0;
+    auto work = [&] {
+        for (std::size_t i = next++; i < months.size(); i = next++)
+            scanMonth(::dirfd(top), months[i], ext, scans[i]);
     };
-    std::vector<std::thread> helpers;
-    for (int part = 1; part < threads; ++part)
-        helpers.emplace_back(work, part);
-    work(0);
-    for (std::thread& t : helpers)
-        t.join();
+    if (months.size() >= 24) {
+        std::thread helper(work);
+        work();
+        helper.join();
+    } else {
+        work();
+    }
     ::closedir(top);
-    for (const auto& part : parts)
-        found.insert(found.end(), part.begin(), part.end());
-    std::sort(found.begin(), found.end(),
-              [](const Found& a, const Found& b) { return a.date < b.date; });
+    std::size_t count = 0;
+    for (const MonthScan& scan : scans)
+        count += scan.days.size();
+    found.reserve(count);
+    for (const MonthScan& scan : scans)
+        found.insert(found.end(), scan.days.begin(), scan.days.end());
     if (copiesFound) {
         copiesFound->clear();
-        std::vector<CopyNames> all;
-        for (auto& part : copyParts)
-            all.insert(all.end(), part.begin(), part.end());
-        std::sort(all.begin(), all.end(),
-                  [](const CopyNames& a, const CopyNames& b) { return a.month < b.month; });
         const QString diaryPath = QFile::decodeName(diary);
-        for (CopyNames& month : all) {
-            const QString name = QString::fromLatin1(month.month);
-            month.names.sort();
+        for (std::size_t i = 0; i < months.size(); ++i) {
+            QStringList& names = scans[i].copyNames;
+            if (names.isEmpty())
+                continue;
+            const QString name = QString::fromLatin1(months[i]);
+            names.sort();
             *copiesFound += DayPageCopiesIn(diaryPath + u'/' + name,
                                             DateKey{name.first(4), name.sliced(5), QString()},
-                                            month.names, extension);
+                                            names, extension);
         }
     }
     return found;
@@ -467,19 +478,19 @@ int countIn(const QByteArray& haystack, const QByteArray& needle, qsizetype* fir
 
 // The line of text (lines end at LF; a CR before it is left out) with this index.
 QString lineOf(const QByteArray& text, int line) {
-    qsizetype start = 0;
+    const char* start = text.constData();
+    const char* const textEnd = start + text.size();
     for (int i = 0; i < line; ++i) {
-        const qsizetype lf = text.indexOf('\n', start);
-        if (lf < 0)
+        const void* lf = std::memchr(start, '\n', std::size_t(textEnd - start));
+        if (!lf)
             return {};
-        start = lf + 1;
+        start = static_cast<const char*>(lf) + 1;
     }
-    qsizetype end = text.indexOf('\n', start);
-    if (end < 0)
-        end = text.size();
-    if (end > start && text[end - 1] == '\r')
+    const void* lf = std::memchr(start, '\n', std::size_t(textEnd - start));
+    const char* end = lf ? static_cast<const char*>(lf) : textEnd;
+    if (end > start && end[-1] == '\r')
         --end;
-    return QString::fromUtf8(text.constData() + start, end - start);
+    return QString::fromUtf8(start, end - start);
 }
 
 // The context of a hit: the line, cut around its first match, with every match marked.
@@ -1024,8 +1035,12 @@ SearchHit SearchIndex::hitOf(const Query& query, quint32 date, const Entry& e, i
     }
     int line = 0;
     if (firstInBody >= 0) {
-        for (qsizetype i = bodyStart; i < firstInBody; ++i)
-            line += e.folded[i] == '\n';
+        const char* const end = text + firstInBody;
+        for (const char* at = text + bodyStart;; ++line, ++at) {
+            at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+            if (!at)
+                break;
+        }
     }
     fillContext(hit, lineOf(e.body, line), query.words);
     return hit;

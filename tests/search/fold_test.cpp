@@ -26,6 +26,8 @@ TEST(SearchFold, SpellingsAJapaneseWriterMeansAlike) {
         {"long vowel mark, either width", u"コーヒー ｺｰﾋｰ"_s, u"こーひー こーひー"_s},
         {"circled digit", u"①番線"_s, u"1番線"_s},
         {"parenthesised sign", u"㈱山田"_s, u"(株)山田"_s},
+        {"signs only, each folding to more", u"㈱㈲㌔"_s, u"(株)(有)きろ"_s},
+        {"nothing", QString(), QString()},
         {"squared sign", u"㌔"_s, u"きろ"_s},
         {"full-width space", u"a　b"_s, u"a b"_s},
         {"punctuation kept", u"C++ AT&T x<y &amp;"_s, u"c++ at&t x<y &amp;"_s},

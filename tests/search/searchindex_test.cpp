@@ -11,11 +11,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -426,6 +428,75 @@ TEST_F(SearchTest, ALongDiaryIsSearchedInRunsAndChangesOutsideAreInTheSameAnswer
     SearchIndex again(root, u".html"_s, indexFile);
     again.refresh();
     EXPECT_EQ(dates(again.search(words)), expected);
+}
+
+// The look at the pages is one walk over the month folders, shared by two threads when
+// there are many: it finds the pages in date order and the conflict copies just as the walk
+// of the sync window does, in a folder whose names take more than one read, and passes over
+// what only looks like a page (a folder, a link to nothing) while a link to a page counts.
+TEST_F(SearchTest, TheWalkOverManyMonthsFindsEveryPageAndCopyInOrder) {
+    QStringList dates; // oldest first
+    for (int month = 0; month < 30; ++month) {
+        const QDate first = QDate(2000, 1, 1).addMonths(month);
+        for (const int day : {15, 1}) { // written out of order
+            const QString date = first.addDays(day - 1).toString(u"yyyy/MM/dd"_s);
+            write(date, u"t"_s, u"日記"_s);
+            dates.append(date);
+        }
+    }
+    std::sort(dates.begin(), dates.end());
+    const QString busy = root + u"/Diary/2001_03/"_s;
+    for (int i = 0; i < 400; ++i) // about 25 KB of names
+        ASSERT_TRUE(textfile::writeBytes(
+            busy + u"notes-%1-kept-beside-the-pages-of-this-month.txt"_s.arg(i), "x", nullptr,
+            textfile::Durability::Cache));
+    write(u"2001/03/31"_s, u"t"_s, u"日記"_s);
+    dates.insert(dates.indexOf(u"2001/04/01"_s), u"2001/03/31"_s);
+    const auto copy = [&](const QString& name, const QString& body) {
+        PageSettings settings;
+        ASSERT_TRUE(textfile::writeText(
+            root + u"/Diary/"_s + name,
+            DayPageWriter({name.left(4) + u'/' + name.mid(5, 2) + u'/' + name.mid(11, 2),
+                           u"c"_s,
+                           body,
+                           {},
+                           {}},
+                          settings)));
+    };
+    copy(u"2000_02/02_01.sync-conflict-20261214-101112-ABCDEF7.html"_s, u"日記"_s);
+    copy(u"2001_03/03_31 (conflicted copy 2026-12-14 101112).html"_s, u"ふくろう"_s);
+    copy(u"2002_06/06_15.sync-conflict-20261214-101112-ABCDEF7.html"_s, u"日記"_s);
+    ASSERT_TRUE(QDir().mkpath(root + u"/Diary/2001_04/04_10.html"_s));
+    ASSERT_EQ(::symlink(QFile::encodeName(pagePath(u"2001/04/01"_s)).constData(),
+                        QFile::encodeName(root + u"/Diary/2001_04/04_11.html"_s).constData()),
+              0);
+    ASSERT_EQ(::symlink("nowhere.html",
+                        QFile::encodeName(root + u"/Diary/2001_04/04_12.html"_s).constData()),
+              0);
+    dates.insert(dates.indexOf(u"2001/04/15"_s), u"2001/04/11"_s);
+
+    SearchIndex index(root, u".html"_s, indexFile);
+    SearchIndex::Refresh r;
+    const QList<SearchHit> owl = index.refreshAndSearch(SearchWords(u"ふくろう"_s), &r);
+    EXPECT_EQ(r.pages, dates.size());
+    QStringList indexed;
+    for (const IndexedDay& day : index.days([](quint32) { return true; }, false))
+        indexed.append(QString::number(day.date).insert(6, u'/').insert(4, u'/'));
+    EXPECT_EQ(indexed, dates);
+    EXPECT_EQ(index.conflictCopies(),
+              FindConflictCopies({root, root, u".html"_s, u"index.html"_s}));
+    EXPECT_EQ(index.conflictCopies().size(), 3);
+    // A word only a copy holds finds its day.
+    ASSERT_EQ(owl.size(), 1);
+    EXPECT_EQ(owl.first().date, u"2001/03/31"_s);
+    ASSERT_TRUE(index.save());
+    // Looked at again with nothing changed: every page is found as the index has it.
+    SearchIndex again(root, u".html"_s, indexFile);
+    const SearchIndex::Refresh same = again.refresh();
+    EXPECT_FALSE(same.rebuilt);
+    EXPECT_EQ(same.pages, dates.size());
+    EXPECT_EQ(same.read, 0);
+    EXPECT_EQ(same.removed, 0);
 }
 
 TEST(SearchIndexPlace, BesideAPortableCopyInTheCacheForAnInstalledOne) {

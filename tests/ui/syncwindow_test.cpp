@@ -18,7 +18,6 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -102,7 +101,8 @@ TEST(MergeDialog, ShowsBothVersionsWithTheDifferingLinesInBoldAndTakesEitherOrBo
     // Only the line the other lacks is marked.
     auto bold = [&](const char* name) {
         QList<bool> marks;
-        const QTextDocument* doc = dialog.findChild<QTextEdit*>(QLatin1String(name))->document();
+        const QTextDocument* doc =
+            dialog.findChild<QPlainTextEdit*>(QLatin1String(name))->document();
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
             marks.append(block.begin().fragment().charFormat().fontWeight() == QFont::Bold);
         return marks;

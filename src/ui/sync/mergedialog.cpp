@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -159,12 +158,17 @@ QWidget* MergeDialog::sideOf(const Version& v, const QList<bool>& differs, const
     field(3, QStringLiteral("天気"), QStringLiteral("Weather"), shown(v.entry.weather));
     field(4, QStringLiteral("写真"), QStringLiteral("Photo"), shown(photoOf(v.entry.photo)));
 
-    auto* body = new QTextEdit(box);
+    // A plain text view lays out only the lines it shows, where a rich text one lays out the
+    // whole text (and again when its size changes) before it first shows anything. The text
+    // goes in in one edit, without undo steps.
+    auto* body = new QPlainTextEdit(box);
     body->setObjectName(QStringLiteral("Merge") + name + QStringLiteral("Body"));
     body->setReadOnly(true);
-    body->setLineWrapMode(QTextEdit::NoWrap);
+    body->setLineWrapMode(QPlainTextEdit::NoWrap);
     body->setAccessibleName(QStringLiteral("本文（太字はもう一方にない行）"));
+    body->document()->setUndoRedoEnabled(false);
     QTextCursor cursor(body->document());
+    cursor.beginEditBlock();
     const QStringList lines = linesOf(v.entry.body);
     QTextCharFormat plain;
     QTextCharFormat marked;
@@ -176,6 +180,7 @@ QWidget* MergeDialog::sideOf(const Version& v, const QList<bool>& differs, const
             cursor.insertBlock();
         cursor.insertText(lines[i], differs.value(i) ? marked : plain);
     }
+    cursor.endEditBlock();
     grid->addWidget(body, 5, 0, 1, 2);
     grid->setRowStretch(5, 1);
     return box;

@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTextEdit;
 
 // "版をまとめる": two versions of one day side by side (date, title, weather, photo, body), the
 // body lines one has and the other lacks marked in bold with a shaded background. The user
