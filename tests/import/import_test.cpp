@@ -180,6 +180,16 @@ TEST_F(ImportTest, AppendsBelowThePagesOwnTextOrSkipsAndNeverOverwrites) {
     EXPECT_EQ(fileBytes(programDir + u"/History/2026_12/12_14/"_s + kept[0]), before);
 }
 
+TEST_F(ImportTest, APageIsWrittenAsTheDiarysSettingsSay) {
+    // Without the header table, as this diarist's own saves are (the pages of the sources'
+    // tests have it, as their settings ask).
+    settings(u"PhotoDiary=0\r\nTitleDraw=0\r\n"_s);
+    ASSERT_EQ(run({u"text"_s, fixtures + u"/text"_s}).code, 0);
+    const QByteArray page = fileBytes(this->page(u"2026/12/01"_s));
+    EXPECT_TRUE(page.contains("<BODY")) << page.toStdString();
+    EXPECT_FALSE(page.contains("<TABLE")) << page.toStdString();
+}
+
 TEST_F(ImportTest, ImportingTheSameSourceTwiceAddsNothing) {
     writePage({u"2026/12/14"_s, u"自分の日記"_s, u"もとの本文"_s, QString(), QString()});
     for (const auto& [kind, path] : {std::pair{u"dayone"_s, u"dayone"_s},
@@ -261,6 +271,12 @@ TEST_F(ImportTest, BadInputIsSaidWithItsFileAndLeavesTheDiaryAsItWas) {
     ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
+    // Bytes of no text that hold no NUL: control characters all through.
+    const QString controls = programTemp.path() + u"/controls"_s;
+    QByteArray noText = "ok\n";
+    for (int i = 0; i < 300; ++i)
+        noText.append(char(1 + i % 8));
+    putBytes(controls + u"/2026-12-06.txt"_s, noText);
     const auto sums = checksums();
     const struct {
         QString kind, path, said;
@@ -274,6 +290,7 @@ TEST_F(ImportTest, BadInputIsSaidWithItsFileAndLeavesTheDiaryAsItWas) {
         {u"almanah"_s, fixtures + u"/jrnl/journal.json"_s,
          u"journal.json: Almanah のデータベース（SQLite）ではありません"_s},
         {u"text"_s, fixtures + u"/bad/binary"_s, u"2026-12-05.txt: 文字のファイルではありません"_s},
+        {u"text"_s, controls, u"2026-12-06.txt: 文字のファイルではありません"_s},
         {u"jrnl"_s, fixtures + u"/text/2026-12-01.txt"_s,
          u"2026-12-01.txt: jrnl の日記ではありません"_s},
         {u"dayone"_s, fixtures + u"/jrnl/journal.txt"_s, u"journal.txt: JSON として読めません"_s},
