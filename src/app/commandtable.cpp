@@ -70,7 +70,7 @@ int runBook(const CommandCall& call) {
     command.force = call.has(u"force"_s);
     job.pdfFile = call.words.value(0);
     return RunBookCommand(command, call.context.place(), call.context.out, call.context.err,
-                          call.context.fitPhoto);
+                          call.context.fitPhoto, call.context.pdfTools);
 }
 
 int runExportText(const CommandCall& call) {

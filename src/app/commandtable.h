@@ -38,6 +38,7 @@ struct CommandContext {
     std::FILE* err = stderr;
     std::function<SearchPlace()> place; // the program folder and the search index
     PhotoFitter fitPhoto;               // for --book; empty when photos are printed as they are
+    std::function<const PdfTools*()> pdfTools; // for --book: null when they cannot be loaded
 };
 
 // A command's words after the parser: the words in order, each option given with its value

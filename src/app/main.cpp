@@ -34,14 +34,26 @@ bool answeredCommandLine(int argc, char** argv, int* exitCode, QString* executab
                                       environment.value(QStringLiteral("HOME"), QDir::homePath()));
         return place;
     };
-    // Photos of a book are scaled by the window library, which has the image readers; it is
-    // loaded only when a photo needs it. Without it, photos are printed as they are.
-    context.fitPhoto = [dir = *executableDir](const QString& source, const QSize& box,
-                                              const QString& target) {
+    // Photos of a book are scaled by the window library, which has the image readers, and its
+    // parts joined there with libqpdf; it is loaded only when a book is made. Without it,
+    // photos are printed as they are and no book is made.
+    const auto bookLibrary = [dir = *executableDir] {
         static void* const library = [&dir] {
             QByteArray why;
             return windowLibrary(dir, &why);
         }();
+        return library;
+    };
+    context.pdfTools = [bookLibrary]() -> const PdfTools* {
+        void* const library = bookLibrary();
+        using Tools = const PdfTools* (*)();
+        const auto tools =
+            library ? reinterpret_cast<Tools>(::dlsym(library, PdfToolsEntryName)) : nullptr;
+        return tools ? tools() : nullptr;
+    };
+    context.fitPhoto = [bookLibrary](const QString& source, const QSize& box,
+                                     const QString& target) {
+        void* const library = bookLibrary();
         using Fit = int (*)(const char*, int, int, const char*);
         const auto fit =
             library ? reinterpret_cast<Fit>(::dlsym(library, FitPhotoEntryName)) : nullptr;

@@ -2,6 +2,7 @@
 #include "app/quitsignals.h"
 #include "app/startup.h"
 #include "app/startupprobe.h"
+#include "book/bookpdf.h"
 #include "platform/desktop.h"
 #include "platform/programdir.h"
 #include "platform/qtprompts.h"
@@ -23,6 +24,10 @@ extern "C" ZERURIRU4_WINDOW_EXPORT int zeruriru4_fit_photo(const char* source, i
                             QFile::decodeName(target))
                ? 1
                : 0;
+}
+
+extern "C" ZERURIRU4_WINDOW_EXPORT const PdfTools* zeruriru4_pdf_tools() {
+    return LinkedPdfTools();
 }
 
 extern "C" ZERURIRU4_WINDOW_EXPORT int zeruriru4_window_main(int argc, char** argv) {

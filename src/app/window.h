@@ -17,3 +17,9 @@ inline constexpr const char* WindowEntryName = "zeruriru4_window_main";
 extern "C" ZERURIRU4_WINDOW_EXPORT int zeruriru4_fit_photo(const char* source, int width,
                                                            int height, const char* target);
 inline constexpr const char* FitPhotoEntryName = "zeruriru4_fit_photo";
+
+// For `--book`: reading and joining the printed parts with libqpdf, which the window library
+// links and the executable does not (see PdfTools).
+struct PdfTools;
+extern "C" ZERURIRU4_WINDOW_EXPORT const PdfTools* zeruriru4_pdf_tools();
+inline constexpr const char* PdfToolsEntryName = "zeruriru4_pdf_tools";

@@ -89,7 +89,7 @@ std::optional<QString> BookOutputRefusal(const QString& pdfFile, const DiaryPlac
 }
 
 int RunBookCommand(BookCommand command, const SearchPlace& place, std::FILE* out, std::FILE* err,
-                   const PhotoFitter& fitPhoto) {
+                   const PhotoFitter& fitPhoto, const std::function<const PdfTools*()>& pdfTools) {
     BookJob& job = command.job;
     if (job.from.isValid() && job.to.isValid() && job.from > job.to)
         return fail(err, QStringLiteral("--from の日付が --to より後です。"));
@@ -106,6 +106,11 @@ int RunBookCommand(BookCommand command, const SearchPlace& place, std::FILE* out
     job.pictureFolder = diary->pictureFolder;
     job.options.title = command.title.value_or(diary->frameTitle);
     job.fitPhoto = fitPhoto;
+    job.pdf = pdfTools ? pdfTools() : nullptr;
+    if (!job.pdf)
+        return fail(err, QStringLiteral("本を PDF にまとめる部品を読み込めません。画面の部品 "
+                                        "libzeruriru4-window.so を実行ファイルと同じフォルダに"
+                                        "置いてください。"));
     // Ctrl+C, SIGTERM or SIGHUP end Chromium, remove the drafts and leave the old PDF.
     stopsignals::catchStopSignals();
     const BookResult r = MakeBook(job, *chromium, progressOn(err), stopsignals::stopRequested);

@@ -19,14 +19,16 @@ int RunExportTextCommand(TextExport job, const SearchPlace& place, std::FILE* ou
 // whole diary by default) as a book, 縦書き on A5 with days one after another unless asked
 // otherwise. 0 when written, 2 on an error said on err: no Chromium, nothing in the range, a
 // name not ending in .pdf, a PDF inside the diary folder, in a missing or unwritable folder,
-// or over an existing file without --force (all said before Chromium runs).
+// or over an existing file without --force (all said before Chromium runs). pdfTools: where
+// the printed parts are read and joined (loaded only once the book is to be made).
 struct BookCommand {
     BookJob job;                  // pdfFile, from, to, options and verbose as given
     std::optional<QString> title; // the frame title when left out
     bool force = false;           // an existing PDF may be replaced
 };
 int RunBookCommand(BookCommand command, const SearchPlace& place, std::FILE* out, std::FILE* err,
-                   const PhotoFitter& fitPhoto = {});
+                   const PhotoFitter& fitPhoto = {},
+                   const std::function<const PdfTools*()>& pdfTools = {});
 
 // Why a book may not be written to pdfFile, before anything is read or printed: the name, the
 // diary folder, the folder, an existing file without force. Nothing when it may.

@@ -375,3 +375,8 @@ std::optional<QByteArray> JoinPdfParts(const QList<PdfPart>& parts,
         return std::nullopt;
     }
 }
+
+const PdfTools* LinkedPdfTools() {
+    static const PdfTools tools{ReadPdfPart, JoinPdfParts};
+    return &tools;
+}

@@ -55,6 +55,19 @@ std::optional<QByteArray> JoinPdfParts(const QList<PdfPart>& parts,
                                        const QMap<QString, QString>& sameAs = {},
                                        const PdfOverlay* overlay = nullptr);
 
+// The PDF work of a book, where libqpdf is linked: the window library has it, and `--book`
+// reaches it there, so that the executable does not load libqpdf (and the TLS libraries it
+// brings), which would add 2 ms to the start of every command.
+struct PdfTools {
+    std::optional<PdfPartInfo> (*readPart)(const QString& file, QString* error);
+    std::optional<QByteArray> (*join)(const QList<PdfPart>& parts,
+                                      const QList<OutlineEntry>& outline, QString* error,
+                                      const QMap<QString, QString>& sameAs,
+                                      const PdfOverlay* overlay);
+};
+// ReadPdfPart and JoinPdfParts, where this code is linked in.
+const PdfTools* LinkedPdfTools();
+
 // Chromium writes every glyph of vertical text with its own position, to eight figures; a
 // position to a hundredth of a point (0.0035 mm) takes a third off a year's book. The rounding
 // is carried along a text object, so no error grows along a column. One content stream, with

@@ -284,6 +284,10 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
         return result;
     }
     result.days = int(days.size());
+    if (!job.pdf) {
+        result.error = QStringLiteral("本を PDF にまとめる部品（libqpdf）を読み込めません。");
+        return result;
+    }
     // Every character is looked for in the book's fonts before printing.
     const std::optional<FontCoverage> fonts = FontCoverage::load(BookFontFamilies(), &result.error);
     if (!fonts)
@@ -473,7 +477,7 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
                     chromium, j.html, j.pdf, &j.error, [&] { return failed.load() || stopped(); },
                     &j.output);
                 if (j.ok) {
-                    const std::optional<PdfPartInfo> info = ReadPdfPart(j.pdf, &j.error);
+                    const std::optional<PdfPartInfo> info = job.pdf->readPart(j.pdf, &j.error);
                     j.ok = info.has_value();
                     if (info)
                         j.info = *info;
@@ -560,7 +564,7 @@ BookResult MakeBook(const BookJob& job, const QString& chromium,
     heads.pages = RunningHeadPages(days, monthPages(plan()), result.pages);
     QString error;
     const std::optional<QByteArray> bytes =
-        JoinPdfParts(parts, bookOutline(days, options.eraYears), &error, sameAs, &heads);
+        job.pdf->join(parts, bookOutline(days, options.eraYears), &error, sameAs, &heads);
     if (stopped())
         return stop();
     if (!bytes || !textfile::writeBytes(target.absoluteFilePath(), *bytes, &error)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/bookdocument.h"
+#include "book/bookpdf.h"
 #include "book/fontcheck.h"
 
 #include <QByteArray>
@@ -40,6 +41,8 @@ struct BookJob {
     // Photos with more pixels than 300 dpi on the page shows are printed from a copy made by
     // this; left out, every photo is printed as it is.
     PhotoFitter fitPhoto;
+    // Reads and joins the printed parts (see PdfTools); without it no book is made.
+    const PdfTools* pdf = nullptr;
     bool verbose = false; // Chromium's own words in the message when it fails
 };
 

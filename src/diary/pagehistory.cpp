@@ -50,11 +50,15 @@ bool PageHistory::keep(const QString& folder, const QByteArray& bytes, const QSt
             *error = textfile::reasonFor(errno ? errno : EACCES);
         return false;
     }
-    // Two versions within one millisecond each keep a name of their own.
-    const QString stem = folder + u'/' + when.toString(timeFormat) + mark;
-    QString path = stem + ext;
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = stem + u'_' + QString::number(n) + ext;
+    // Two versions within one millisecond each keep a name of their own, numbered on in the
+    // order they were kept, whether kept as saved or unsaved.
+    const QString stem = folder + u'/' + when.toString(timeFormat);
+    QString number;
+    for (int n = 2; QFileInfo::exists(stem + number + ext) ||
+                    QFileInfo::exists(stem + unsavedMark + number + ext);
+         ++n)
+        number = u'_' + QString::number(n);
+    const QString path = stem + mark + number + ext;
     if (!textfile::writeBytes(path, bytes, error))
         return false;
     if (keptAt)
@@ -73,11 +77,15 @@ QList<PageHistory::Version> PageHistory::dayVersions(const DateKey& key) const {
                 {info.filePath(), time,
                  info.completeBaseName().mid(timeFormat.size()).startsWith(unsavedMark)});
     }
-    // Newest first; within one millisecond, the later numbered name first.
-    std::sort(versions.begin(), versions.end(), [](const Version& a, const Version& b) {
-        return a.time != b.time                 ? a.time > b.time
-               : a.path.size() != b.path.size() ? a.path.size() > b.path.size()
-                                                : a.path > b.path;
+    // Newest first; within one millisecond, the later numbered name first ("…-123_2" after
+    // "…-123-unsaved").
+    const auto number = [](const QString& path) {
+        const QString rest = QFileInfo(path).completeBaseName().mid(timeFormat.size());
+        const qsizetype at = rest.lastIndexOf(u'_');
+        return at < 0 ? 1 : rest.mid(at + 1).toInt();
+    };
+    std::sort(versions.begin(), versions.end(), [&number](const Version& a, const Version& b) {
+        return a.time != b.time ? a.time > b.time : number(a.path) > number(b.path);
     });
     return versions;
 }

@@ -288,6 +288,7 @@ BookJob BookDialog::job() const {
         file += QStringLiteral(".pdf");
     job.pdfFile = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
     job.fitPhoto = FitPhotoForPrint;
+    job.pdf = LinkedPdfTools();
     return job;
 }
 

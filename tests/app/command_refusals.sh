@@ -64,6 +64,7 @@ rows=(
   "--book|$work/missing/b.pdf|--force" 2 "zeruriru4: PDF を書くフォルダがありません: $work/missing"
   "--book|$work/out/b.txt"            2 "zeruriru4: 本のファイル名は .pdf で終えてください: $work/out/b.txt"
   "--book|$work/out/book"             2 "本のファイル名は .pdf で終えてください"
+  "--book|$work/out/new.pdf"          2 "zeruriru4: 本を PDF にまとめる部品を読み込めません。画面の部品 libzeruriru4-window.so を実行ファイルと同じフォルダに置いてください。"
   "ro:--book|$work/readonly/b.pdf"    2 "zeruriru4: フォルダに書き込めません: $work/readonly"$'\n'"$ro"
   "ro:--export-text|$work/readonly"   2 "zeruriru4: フォルダに書き込めません: $work/readonly"$'\n'"$ro"
   "ro:--export-text|$work/readonly/sub" 2 "zeruriru4: 書き出し先のフォルダを作れません: $work/readonly/sub"$'\n'"$ro"

@@ -27,6 +27,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir -p "$work/program" "$work/out" "$work/tmp"
 cp "$exe" "$work/program/zeruriru4"
+cp "$(dirname "$exe")/libzeruriru4-window.so" "$work/program/" # it joins the parts
 # A year of days: Chromium takes seconds over it, long enough to be stopped.
 python3 "$here/../../bench/make_lifetime_diary.py" "$work/diary" 1 >/dev/null
 printf '[Kovrane4]\r\nDiaryDir=%s\r\n' "$work/diary" >"$work/program/kovrane4.ini"

@@ -215,6 +215,7 @@ struct SmallDiary {
         j.extension = u".html"_s;
         j.options.title = u"日記"_s;
         j.pdfFile = pdf;
+        j.pdf = LinkedPdfTools();
         return j;
     }
 };

@@ -24,4 +24,18 @@ TEST(PageHistory, VersionsKeptInTheSameMillisecondAllStayAndAreListed) {
     EXPECT_EQ(fileBytes(listed[2].path), versions[0]);
     for (const auto& v : listed)
         EXPECT_EQ(v.time, when);
+
+    // Text let go unsaved, then the page it gave way to, in one millisecond: the page first.
+    const DateKey other{QStringLiteral("2002"), QStringLiteral("06"), QStringLiteral("15")};
+    ASSERT_TRUE(history.keepUnsavedDay(other, "unsaved\r\n", QStringLiteral(".html"), when));
+    ASSERT_TRUE(history.keepDay(other, "page\r\n", QStringLiteral(".html"), when));
+    ASSERT_TRUE(history.keepUnsavedDay(other, "unsaved again\r\n", QStringLiteral(".html"), when));
+    const auto both = history.dayVersions(other);
+    ASSERT_EQ(both.size(), 3);
+    EXPECT_EQ(fileBytes(both[0].path), "unsaved again\r\n");
+    EXPECT_TRUE(both[0].unsaved);
+    EXPECT_EQ(fileBytes(both[1].path), "page\r\n");
+    EXPECT_FALSE(both[1].unsaved);
+    EXPECT_EQ(fileBytes(both[2].path), "unsaved\r\n");
+    EXPECT_TRUE(both[2].unsaved);
 }
