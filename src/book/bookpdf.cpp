@@ -4,6 +4,7 @@
 #include "book/bookpdf.h"
 
 #include <QFile>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -13,10 +14,12 @@
 #include <qpdf/Pl_QPDFTokenizer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
+#include <qpdf/QPDFNumberTreeObjectHelper.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -269,15 +272,151 @@ void layOver(QPDF& book, const std::vector<QPDFPageObjectHelper>& pages, QPDF& s
         resources.replaceKey("/XObject", xobjects);
         // The page's own drawing in a state of its own, then the sheet's page where it stands.
         page.addPageContents(QPDFObjectHandle::newStream(&book, "q\n"), true);
+        // Marked as an artifact: a reader of the tags reads the page's text, not its furniture.
         page.addPageContents(
             QPDFObjectHandle::newStream(
                 &book,
-                "\nQ\n" +
+                "\nQ\n/Artifact BMC\n" +
                     page.placeFormXObject(form, name, page.getMediaBox().getArrayAsRectangle()) +
-                    "\n"),
+                    "\nEMC\n"),
             false);
     }
 }
+
+// Every page's glyph positions rounded (RoundGlyphPositions), on both cores: a batch of pages'
+// drawings at a time is read here (a QPDF is read by one thread), rounded by two threads, and
+// each page's drawing put back as one stream.
+void roundGlyphs(QPDF& book, std::vector<QPDFPageObjectHelper> pages) {
+    constexpr size_t batch = 64;
+    for (size_t from = 0; from < pages.size(); from += batch) {
+        const size_t to = std::min(pages.size(), from + batch);
+        std::vector<QByteArray> drawn(to - from);
+        for (size_t i = from; i < to; ++i) {
+            Pl_Buffer buffer("page");
+            pages[i].pipeContents(&buffer);
+            const std::shared_ptr<Buffer> bytes = buffer.getBufferSharedPointer();
+            drawn[i - from] = QByteArray(reinterpret_cast<const char*>(bytes->getBuffer()),
+                                         qsizetype(bytes->getSize()));
+        }
+        std::atomic<size_t> next = 0;
+        const auto work = [&] {
+            for (size_t k = next++; k < drawn.size(); k = next++)
+                drawn[k] = RoundGlyphPositions(drawn[k]);
+        };
+        std::thread helper(work);
+        work();
+        helper.join();
+        for (size_t i = from; i < to; ++i)
+            pages[i].getObjectHandle().replaceKey(
+                "/Contents", QPDFObjectHandle::newStream(&book, drawn[i - from].toStdString()));
+    }
+}
+
+// An object of another PDF as an object of the book: indirect objects copied once (a page the
+// book already has is that page; one it has not, null), direct ones made again around them.
+QPDFObjectHandle copied(QPDF& book, QPDFObjectHandle foreign) {
+    if (foreign.isIndirect())
+        return book.copyForeignObject(foreign);
+    if (foreign.isArray()) {
+        QPDFObjectHandle out = QPDFObjectHandle::newArray();
+        for (const QPDFObjectHandle& item : foreign.getArrayAsVector())
+            out.appendItem(copied(book, item));
+        return out;
+    }
+    if (foreign.isDictionary()) {
+        QPDFObjectHandle out = QPDFObjectHandle::newDictionary();
+        for (const auto& [key, value] : foreign.getDictAsMap())
+            out.replaceKey(key, copied(book, value));
+        return out;
+    }
+    return QPDFObjectHandle::parse(foreign.unparse());
+}
+
+// The structure tags of the parts as one tree: every part's elements under the first part's
+// document element, in the order of the parts, and each part's entries in the parent tree
+// (and its pages' and links' keys into it) numbered on after the parts before it.
+class BookTags {
+public:
+    // Takes in a part (the book itself first); placed: where each of its pages is in the
+    // book. False when the part has no tags.
+    bool join(QPDF& book, QPDF& part, bool first, const std::vector<QPDFObjectHandle>& placed) {
+        QPDFObjectHandle tree = part.getRoot().getKey("/StructTreeRoot");
+        if (!tree.isDictionary())
+            return false;
+        const auto take = [&](QPDFObjectHandle o) { return first ? o : copied(book, o); };
+        const long long offset = m_next;
+        long long next = tree.getKey("/ParentTreeNextKey").isInteger()
+                             ? tree.getKey("/ParentTreeNextKey").getIntValue()
+                             : 0;
+        if (QPDFObjectHandle parents = tree.getKey("/ParentTree"); parents.isDictionary())
+            for (const auto& [key, value] : QPDFNumberTreeObjectHelper(parents, part).getAsMap()) {
+                m_parents[key + offset] = take(value);
+                next = std::max(next, key + 1);
+            }
+        m_next = offset + next;
+        for (const QPDFObjectHandle& page : placed)
+            if (page.isInitialized())
+                renumber(page, offset);
+        QPDFObjectHandle top = tree.getKey("/K");
+        if (first) {
+            m_tree = tree;
+            m_document = top;
+            return true;
+        }
+        if (!m_document.isDictionary())
+            return false;
+        // The part's own document element gives its children to the book's.
+        QPDFObjectHandle kids = take(top);
+        if (kids.isDictionary())
+            kids = kids.getKey("/K");
+        QPDFObjectHandle into = m_document.getKey("/K");
+        if (!into.isArray()) {
+            QPDFObjectHandle list = QPDFObjectHandle::newArray();
+            if (!into.isNull())
+                list.appendItem(into);
+            m_document.replaceKey("/K", list);
+            into = list;
+        }
+        for (QPDFObjectHandle kid :
+             kids.isArray() ? kids.getArrayAsVector() : std::vector<QPDFObjectHandle>{kids}) {
+            if (kid.isDictionary())
+                kid.replaceKey("/P", m_document);
+            into.appendItem(kid);
+        }
+        return true;
+    }
+    // The tree into the book's catalog.
+    void setInto(QPDF& book) {
+        QPDFObjectHandle nums = QPDFObjectHandle::newArray();
+        for (const auto& [key, value] : m_parents) {
+            nums.appendItem(QPDFObjectHandle::newInteger(key));
+            nums.appendItem(value);
+        }
+        QPDFObjectHandle parents = QPDFObjectHandle::newDictionary();
+        parents.replaceKey("/Nums", nums);
+        m_tree.replaceKey("/ParentTree", book.makeIndirectObject(parents));
+        m_tree.replaceKey("/ParentTreeNextKey", QPDFObjectHandle::newInteger(m_next));
+        m_tree.replaceKey("/K", m_document);
+    }
+
+private:
+    static void renumber(QPDFObjectHandle page, long long offset) {
+        if (offset == 0)
+            return;
+        if (QPDFObjectHandle key = page.getKey("/StructParents"); key.isInteger())
+            page.replaceKey("/StructParents",
+                            QPDFObjectHandle::newInteger(key.getIntValue() + offset));
+        if (QPDFObjectHandle annots = page.getKey("/Annots"); annots.isArray())
+            for (QPDFObjectHandle annot : annots.getArrayAsVector())
+                if (QPDFObjectHandle key = annot.getKey("/StructParent"); key.isInteger())
+                    annot.replaceKey("/StructParent",
+                                     QPDFObjectHandle::newInteger(key.getIntValue() + offset));
+    }
+
+    QPDFObjectHandle m_tree, m_document;
+    std::map<long long, QPDFObjectHandle> m_parents;
+    long long m_next = 0;
+};
 
 } // namespace
 
@@ -299,13 +438,17 @@ std::optional<QByteArray> JoinPdfParts(const QList<PdfPart>& parts,
         QPDF& book = *sources.front();
         QPDFPageDocumentHelper bookPages(book);
         std::map<std::string, QPDFObjectHandle> dests;
+        BookTags tags;
+        bool tagged = true;
         for (qsizetype i = 0; i < parts.size(); ++i) {
             QPDF& source = *sources[size_t(i)];
             const std::vector<QPDFPageObjectHelper> pages =
                 QPDFPageDocumentHelper(source).getAllPages();
             const std::map<QPDFObjGen, int> index = pageIndexes(pages);
-            // Where each page of this part is in the book.
+            // Where each page of this part is in the book: its own pages for the first part, the
+            // copies added at the end for the others.
             std::vector<QPDFObjectHandle> placed(pages.size());
+            std::vector<size_t> added;
             for (size_t p = 0; p < pages.size(); ++p) {
                 if (int(p) < parts[i].skipFirst) {
                     if (i == 0)
@@ -316,8 +459,13 @@ std::optional<QByteArray> JoinPdfParts(const QList<PdfPart>& parts,
                     placed[p] = pages[p].getObjectHandle();
                 } else {
                     bookPages.addPage(pages[p], false);
-                    placed[p] = bookPages.getAllPages().back().getObjectHandle();
+                    added.push_back(p);
                 }
+            }
+            if (!added.empty()) {
+                const std::vector<QPDFPageObjectHelper> all = bookPages.getAllPages();
+                for (size_t k = 0; k < added.size(); ++k)
+                    placed[added[k]] = all[all.size() - added.size() + k].getObjectHandle();
             }
             // A later part's name wins: the contents hold stand-ins for the months, which the
             // parts holding the months replace.
@@ -327,6 +475,7 @@ std::optional<QByteArray> JoinPdfParts(const QList<PdfPart>& parts,
                     continue;
                 dests[name] = destinationTo(placed[size_t(at->second)], dest);
             }
+            tagged = tagged && tags.join(book, source, i == 0, placed);
         }
         for (auto it = sameAs.cbegin(); it != sameAs.cend(); ++it)
             if (const auto to = dests.find(it.value().toStdString()); to != dests.end())
@@ -352,13 +501,16 @@ std::optional<QByteArray> JoinPdfParts(const QList<PdfPart>& parts,
             sources.push_back(openPdf(overlay->sheet));
             layOver(book, bookPages.getAllPages(), *sources.back(), overlay->pages);
         }
-        // Tags of the parts are not joined: a part's structure refers to its own pages.
-        root.removeKey("/StructTreeRoot");
-        root.removeKey("/MarkInfo");
-        for (QPDFPageObjectHelper& page : bookPages.getAllPages()) {
-            page.getObjectHandle().removeKey("/StructParents");
-            page.addContentTokenFilter(std::make_shared<GlyphRounder>());
+        if (tagged) {
+            tags.setInto(book);
+        } else {
+            // A part without tags: a tree that left its pages out would mislead a reader.
+            root.removeKey("/StructTreeRoot");
+            root.removeKey("/MarkInfo");
+            for (QPDFPageObjectHelper& page : bookPages.getAllPages())
+                page.getObjectHandle().removeKey("/StructParents");
         }
+        roundGlyphs(book, bookPages.getAllPages());
         Pl_Flate::setCompressionLevel(Z_BEST_COMPRESSION);
         QPDFWriter writer(book);
         writer.setOutputMemory();

@@ -46,8 +46,9 @@ struct PdfOverlay {
 // The parts one after another as one PDF: the named destinations of all parts (a link to a
 // name in one part leads into another), the outline, page labels counting from 1 on the first
 // page as the printed numbers do, glyph positions rounded, streams compressed and objects in
-// object streams. The parts' structure tags are left out (each part's tree refers to its own
-// pages). Nothing, with the reason, when a part cannot be read.
+// object streams. The parts' structure tags become one tree, each part's elements under the
+// first part's document element (left out when a part has none). Nothing, with the reason,
+// when a part cannot be read.
 // sameAs: names that lead where another name leads (a month whose own mark was set where its
 // section ends leads to its first day). overlay: what is drawn over the joined pages.
 std::optional<QByteArray> JoinPdfParts(const QList<PdfPart>& parts,

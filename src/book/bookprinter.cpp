@@ -65,9 +65,6 @@ bool PrintToPdf(const QString& chromium, const QString& htmlFile, const QString&
         QStringLiteral("--proxy-server=127.0.0.1:9"),
         QStringLiteral("--user-data-dir=") + profile.path(),
         QStringLiteral("--no-pdf-header-footer"),
-        // A book is read on paper or on a screen, not by structure: its tags would add a fifth
-        // to a year's book (2.97 MB in place of 2.46) and a third to the time it takes.
-        QStringLiteral("--disable-pdf-tagging"),
         QStringLiteral("--print-to-pdf=") + pdfFile,
     };
     // Chromium's sandbox refuses to run as root; anyone else keeps it.

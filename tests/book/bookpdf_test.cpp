@@ -12,10 +12,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
+#include <set>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -24,20 +26,25 @@ namespace {
 
 // A PDF as a file: pages (with these contents, uncompressed) under a page tree of two levels,
 // named destinations in the catalog's /Dests dictionary and, for the names in treeDests, in a
-// /Names tree (the form other writers use).
+// /Names tree (the form other writers use). Tagged, as Chromium tags: a document element with
+// a paragraph for each page, each page's key into the parent tree.
 QByteArray pdfOf(const QList<QByteArray>& contents, const QList<QPair<QByteArray, int>>& dests,
-                 const QList<QPair<QByteArray, int>>& treeDests = {}) {
+                 const QList<QPair<QByteArray, int>>& treeDests = {}, bool tagged = false) {
     QList<QByteArray> objects; // object n + 1
     const int pagesAt = 2, firstPage = 4;
     const auto ref = [](int n) { return QByteArray::number(n) + " 0 R"; };
     const auto page = [&](int i) { return ref(firstPage + 2 * i); };
+    const int treeAt = firstPage + 2 * int(contents.size()), documentAt = treeAt + 1;
     QByteArray dictDests, treeList;
     for (const auto& [name, index] : dests)
         dictDests += "/" + name + " [" + page(index) + " /XYZ 10 20 null] ";
     for (const auto& [name, index] : treeDests)
         treeList += "(" + name + ") [" + page(index) + " /XYZ 10 20 null] ";
     objects << "<< /Type /Catalog /Pages " + ref(pagesAt) + " /Dests << " + dictDests +
-                   ">> /Names << /Dests << /Names [" + treeList + "] >> >> >>";
+                   ">> /Names << /Dests << /Names [" + treeList + "] >> >>" +
+                   (tagged ? " /StructTreeRoot " + ref(treeAt) + " /MarkInfo << /Marked true >>"
+                           : QByteArray()) +
+                   " >>";
     // The root holds an inner node with the first page, then the other pages.
     QByteArray kids = ref(3);
     for (qsizetype i = 1; i < contents.size(); ++i)
@@ -48,9 +55,23 @@ QByteArray pdfOf(const QList<QByteArray>& contents, const QList<QPair<QByteArray
     for (qsizetype i = 0; i < contents.size(); ++i) {
         objects << "<< /Type /Page /Parent " + ref(i == 0 ? 3 : pagesAt) +
                        " /MediaBox [0 0 200 300] /Contents " + ref(firstPage + 2 * int(i) + 1) +
-                       " >>";
+                       (tagged ? " /StructParents " + QByteArray::number(i) : QByteArray()) + " >>";
         objects << "<< /Length " + QByteArray::number(contents[i].size()) + " >>\nstream\n" +
                        contents[i] + "\nendstream";
+    }
+    if (tagged) {
+        QByteArray kids, nums;
+        for (qsizetype i = 0; i < contents.size(); ++i) {
+            kids += ref(documentAt + 1 + int(i)) + ' ';
+            nums += QByteArray::number(i) + " [" + ref(documentAt + 1 + int(i)) + "] ";
+        }
+        objects << "<< /Type /StructTreeRoot /K " + ref(documentAt) + " /ParentTree << /Nums [" +
+                       nums + "] >> /ParentTreeNextKey " + QByteArray::number(contents.size()) +
+                       " >>";
+        objects << "<< /Type /StructElem /S /Document /P " + ref(treeAt) + " /K [" + kids + "] >>";
+        for (qsizetype i = 0; i < contents.size(); ++i)
+            objects << "<< /Type /StructElem /S /P /P " + ref(documentAt) + " /Pg " + page(int(i)) +
+                           " /K 0 /T (" + QByteArray::number(i) + ") >>";
     }
     QByteArray pdf = "%PDF-1.4\n";
     QList<qsizetype> places;
@@ -194,6 +215,63 @@ TEST(BookPdf, PartsAreJoinedWithTheirDestinationsAnOutlinePageLabelsAndObjectStr
     error.clear();
     EXPECT_FALSE(JoinPdfParts({{front, 0}, {dir.filePath(u"none.pdf"_s), 0}}, {}, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Chromium's tags of every part become one tree: the parts' paragraphs under one document
+// element in the order of the pages, each page's key into the parent tree leading to its own
+// paragraph. A part without tags leaves the book untagged rather than half tagged.
+TEST(BookPdf, TheTagsOfThePartsAreJoinedIntoOneTree) {
+    QTemporaryDir dir;
+    const QString front = writeFile(dir, u"front.pdf"_s, pdfOf({"BT ET", "BT ET"}, {}, {}, true));
+    const QString days =
+        writeFile(dir, u"days.pdf"_s, pdfOf({"BT ET", "BT ET", "BT ET"}, {}, {}, true));
+    QString error;
+    const std::optional<QByteArray> joined =
+        JoinPdfParts({{front, 0}, {days, 1}}, {}, &error); // the days' first page turned
+    ASSERT_TRUE(joined.has_value()) << error.toStdString();
+    QPDF pdf;
+    pdf.processMemoryFile("book", joined->constData(), size_t(joined->size()));
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    ASSERT_EQ(pages.size(), 4u);
+    QPDFObjectHandle tree = pdf.getRoot().getKey("/StructTreeRoot");
+    ASSERT_TRUE(tree.isDictionary());
+    QPDFObjectHandle document = tree.getKey("/K");
+    ASSERT_TRUE(document.isDictionary());
+    EXPECT_EQ(document.getKey("/S").getName(), "/Document");
+    // Each paragraph names its page of its part ("0", "1" of the front; "1", "2" of the days
+    // after the turned page, whose own paragraph leads nowhere).
+    std::vector<std::string> order;
+    for (QPDFObjectHandle kid : document.getKey("/K").getArrayAsVector()) {
+        EXPECT_TRUE(kid.getKey("/P").isSameObjectAs(document));
+        if (kid.getKey("/Pg").isDictionary())
+            order.push_back(kid.getKey("/T").getUTF8Value());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"0", "1", "1", "2"}));
+    std::map<long long, QPDFObjectHandle> parents;
+    QPDFObjectHandle nums = tree.getKey("/ParentTree").getKey("/Nums");
+    for (int i = 0; i + 1 < nums.getArrayNItems(); i += 2)
+        parents[nums.getArrayItem(i).getIntValue()] = nums.getArrayItem(i + 1);
+    EXPECT_EQ(tree.getKey("/ParentTreeNextKey").getIntValue(), 5);
+    std::set<long long> keys;
+    for (QPDFPageObjectHelper& page : pages) {
+        const long long key = page.getObjectHandle().getKey("/StructParents").getIntValue();
+        keys.insert(key);
+        ASSERT_TRUE(parents.count(key)) << key;
+        EXPECT_TRUE(
+            parents[key].getArrayItem(0).getKey("/Pg").isSameObjectAs(page.getObjectHandle()))
+            << key;
+    }
+    EXPECT_EQ(keys.size(), 4u);
+
+    const QString plain = writeFile(dir, u"plain.pdf"_s, pdfOf({"BT ET"}, {}));
+    const std::optional<QByteArray> mixed = JoinPdfParts({{front, 0}, {plain, 0}}, {}, &error);
+    ASSERT_TRUE(mixed.has_value()) << error.toStdString();
+    QPDF untagged;
+    untagged.processMemoryFile("mixed", mixed->constData(), size_t(mixed->size()));
+    EXPECT_FALSE(untagged.getRoot().hasKey("/StructTreeRoot"));
+    EXPECT_FALSE(untagged.getRoot().hasKey("/MarkInfo"));
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(untagged).getAllPages())
+        EXPECT_FALSE(page.getObjectHandle().hasKey("/StructParents"));
 }
 
 namespace {
