@@ -155,7 +155,7 @@ e2e_launch_program() {
     exec env -i PATH=/usr/bin:/bin HOME="$E2E_TMP" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
       LANG="$locale" XDG_RUNTIME_DIR="$E2E_TMP/runtime" ${TZ:+TZ="$TZ"} \
       QT_SCALE_FACTOR="$E2E_SCALE" "${E2E_PROGRAM_ENV[@]}" ./zeruriru4
-  ) >"$E2E_TMP/program.log" 2>&1 &
+  ) >"${E2E_PROGRAM_LOG:-$E2E_TMP/program.log}" 2>&1 &
   E2E_PROGRAM_PID=$!
   E2E_WINDOW=
   e2e_log "started zeruriru4 (pid $E2E_PROGRAM_PID, LANG=$locale)"

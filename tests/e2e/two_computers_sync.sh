@@ -194,10 +194,12 @@ launch() {
   use_computer "$1"
   e2e_write_settings "$3" 150
   E2E_PROGRAM_ENV=("ZERURIRU4_COMPUTER_NAME=$2")
+  # Each computer's output in a file of its own, opened by the program's own start (a file
+  # moved after the start may not be there yet).
+  E2E_PROGRAM_LOG="$E2E_TMP/program-$1.log"
   e2e_launch_program
+  E2E_PROGRAM_LOG=
   PID[$1]=$E2E_PROGRAM_PID
-  # Each computer's output in a file of its own (the program keeps writing to it).
-  mv "$E2E_TMP/program.log" "$E2E_TMP/program-$1.log"
 }
 # Both windows still there, or what the one that ended said.
 both_running() {

@@ -73,6 +73,12 @@ c = central(p, "Journal.json")
 data = bytearray(open(p, "rb").read())
 data[c + 24:c + 28] = struct.pack("<I", 100)
 open(p, "wb").write(bytes(data))
+# The same, stored: a stored entry's two sizes must agree.
+p = make("stored-size-lie.zip", zipfile.ZIP_STORED)
+c = central(p, "Journal.json")
+data = bytearray(open(p, "rb").read())
+data[c + 24:c + 28] = struct.pack("<I", 100)
+open(p, "wb").write(bytes(data))
 # The journal claims 2 GB: more than deflate can pack into its bytes, as a bomb would claim.
 p = make("size-huge.zip")
 c = central(p, "Journal.json")
@@ -134,9 +140,10 @@ bad-deflate.zip|Journal.json: 圧縮されたデータが壊れています
 dotdot.zip|展開先の外を指しています: photos/../../evil.png
 absolute.zip|展開先の外を指しています: /tmp/evil.png
 size-lie.zip|Journal.json: 記録された大きさ（100 バイト）を超えて
+stored-size-lie.zip|Journal.json の大きさの記録が圧縮されたデータと合いません
 size-huge.zip|Journal.json の大きさの記録が圧縮されたデータと合いません
 encrypted.zip|暗号化された zip には対応していません: photos/5d41402abc4b2a76b9719d911017c592.png
 multidisk.zip|複数のディスクに分かれた zip には対応していません
 notazip.zip|zip ファイルではありません
 TABLE
-echo "Day One zips: 3 sound ones imported as the folder, 11 damaged or unsafe ones refused"
+echo "Day One zips: 3 sound ones imported as the folder, 12 damaged or unsafe ones refused"
