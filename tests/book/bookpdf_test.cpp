@@ -68,7 +68,9 @@ QByteArray pdfOf(const QList<QByteArray>& contents, const QList<QPair<QByteArray
         objects << "<< /Type /StructTreeRoot /K " + ref(documentAt) + " /ParentTree << /Nums [" +
                        nums + "] >> /ParentTreeNextKey " + QByteArray::number(contents.size()) +
                        " >>";
-        objects << "<< /Type /StructElem /S /Document /P " + ref(treeAt) + " /K [" + kids + "] >>";
+        // A lone kid stands as itself, not in an array, as PDF allows.
+        objects << "<< /Type /StructElem /S /Document /P " + ref(treeAt) + " /K " +
+                       (contents.size() == 1 ? kids : "[" + kids + "]") + " >>";
         for (qsizetype i = 0; i < contents.size(); ++i)
             objects << "<< /Type /StructElem /S /P /P " + ref(documentAt) + " /Pg " + page(int(i)) +
                            " /K 0 /T (" + QByteArray::number(i) + ") >>";
@@ -222,7 +224,7 @@ TEST(BookPdf, PartsAreJoinedWithTheirDestinationsAnOutlinePageLabelsAndObjectStr
 // paragraph. A part without tags leaves the book untagged rather than half tagged.
 TEST(BookPdf, TheTagsOfThePartsAreJoinedIntoOneTree) {
     QTemporaryDir dir;
-    const QString front = writeFile(dir, u"front.pdf"_s, pdfOf({"BT ET", "BT ET"}, {}, {}, true));
+    const QString front = writeFile(dir, u"front.pdf"_s, pdfOf({"BT ET"}, {}, {}, true));
     const QString days =
         writeFile(dir, u"days.pdf"_s, pdfOf({"BT ET", "BT ET", "BT ET"}, {}, {}, true));
     QString error;
@@ -232,13 +234,13 @@ TEST(BookPdf, TheTagsOfThePartsAreJoinedIntoOneTree) {
     QPDF pdf;
     pdf.processMemoryFile("book", joined->constData(), size_t(joined->size()));
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    ASSERT_EQ(pages.size(), 4u);
+    ASSERT_EQ(pages.size(), 3u);
     QPDFObjectHandle tree = pdf.getRoot().getKey("/StructTreeRoot");
     ASSERT_TRUE(tree.isDictionary());
     QPDFObjectHandle document = tree.getKey("/K");
     ASSERT_TRUE(document.isDictionary());
     EXPECT_EQ(document.getKey("/S").getName(), "/Document");
-    // Each paragraph names its page of its part ("0", "1" of the front; "1", "2" of the days
+    // Each paragraph names its page of its part ("0", the front's one; "1", "2" of the days
     // after the turned page, whose own paragraph leads nowhere).
     std::vector<std::string> order;
     for (QPDFObjectHandle kid : document.getKey("/K").getArrayAsVector()) {
@@ -246,12 +248,12 @@ TEST(BookPdf, TheTagsOfThePartsAreJoinedIntoOneTree) {
         if (kid.getKey("/Pg").isDictionary())
             order.push_back(kid.getKey("/T").getUTF8Value());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"0", "1", "1", "2"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"0", "1", "2"}));
     std::map<long long, QPDFObjectHandle> parents;
     QPDFObjectHandle nums = tree.getKey("/ParentTree").getKey("/Nums");
     for (int i = 0; i + 1 < nums.getArrayNItems(); i += 2)
         parents[nums.getArrayItem(i).getIntValue()] = nums.getArrayItem(i + 1);
-    EXPECT_EQ(tree.getKey("/ParentTreeNextKey").getIntValue(), 5);
+    EXPECT_EQ(tree.getKey("/ParentTreeNextKey").getIntValue(), 4);
     std::set<long long> keys;
     for (QPDFPageObjectHelper& page : pages) {
         const long long key = page.getObjectHandle().getKey("/StructParents").getIntValue();
@@ -261,7 +263,7 @@ TEST(BookPdf, TheTagsOfThePartsAreJoinedIntoOneTree) {
             parents[key].getArrayItem(0).getKey("/Pg").isSameObjectAs(page.getObjectHandle()))
             << key;
     }
-    EXPECT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys.size(), 3u);
 
     const QString plain = writeFile(dir, u"plain.pdf"_s, pdfOf({"BT ET"}, {}));
     const std::optional<QByteArray> mixed = JoinPdfParts({{front, 0}, {plain, 0}}, {}, &error);
