@@ -28,19 +28,22 @@ QStringList linesOf(const QString& body) {
     return body.isEmpty() ? QStringList() : body.split(QStringLiteral("\r\n"));
 }
 
-// A version's file time and size, by which the user tells the two apart.
+// A version's file time and size, by which the user tells the two apart: on a line of their
+// own under its name, so that both headings break alike and no figure is cut from its unit.
 QString headingOf(const MergeDialog::Version& v, const MergeDialog::Version& other) {
-    QString text = v.what;
+    QString text = v.what + u'\n';
     if (v.modified.isValid()) {
-        text += QStringLiteral("　最終変更 ") +
+        text += QStringLiteral("最終変更 ") +
                 v.modified.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
         if (other.modified.isValid() && v.modified != other.modified)
             text += v.modified > other.modified ? QStringLiteral("（新しい方）")
                                                 : QStringLiteral("（古い方）");
     }
     const int lines = int(linesOf(v.entry.body).size());
+    if (v.modified.isValid())
+        text += u'　';
     text +=
-        QStringLiteral("　%1行・%2文字").arg(lines).arg(v.entry.title.size() + v.entry.body.size());
+        QStringLiteral("%1行・%2文字").arg(lines).arg(v.entry.title.size() + v.entry.body.size());
     return text;
 }
 
